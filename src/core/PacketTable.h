@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Looks names up by std::string_view without building a std::string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameIndex = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
+
+// One non-empty value of a row.
+struct PacketCell {
+    std::uint32_t column;
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+// The content of a data packet. Values lie back to back in one block of text, and a row keeps only the
+// values it has, so the memory a packet takes grows with its body and not with rows times columns.
+struct PacketTable {
+    std::vector<std::string> columns;
+    NameIndex columnIndex;
+    std::unique_ptr<char[]> text;
+    std::vector<PacketCell> cells;
+    // The cells of row r are [r == 0 ? 0 : rowEnds[r - 1], rowEnds[r]).
+    std::vector<std::uint32_t> rowEnds;
+
+    std::size_t rowCount() const { return rowEnds.size(); }
+
+    std::string_view value(std::size_t row, std::uint32_t column) const {
+        for (std::uint32_t i = row == 0 ? 0 : rowEnds[row - 1]; i < rowEnds[row]; ++i) {
+            if (cells[i].column == column) return {text.get() + cells[i].offset, cells[i].length};
+        }
+        return {};
+    }
+};

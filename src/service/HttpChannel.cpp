@@ -1,0 +1,140 @@
+#include "service/HttpChannel.h"
+
+#include "service/CurlGlobal.h"
+
+#include <QEventLoop>
+#include <atomic>
+#include <curl/curl.h>
+#include <thread>
+
+namespace {
+
+struct BodySink {
+    std::string body;
+    std::size_t limit = 0;
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* userData) {
+    auto* sink = static_cast<BodySink*>(userData);
+    size_t bytes = size * count;
+    if (sink->body.size() + bytes > sink->limit) return 0; // makes curl stop with a write error
+    sink->body.append(data, bytes);
+    return bytes;
+}
+
+int checkAbort(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(userData)->load() ? 1 : 0;
+}
+
+} // namespace
+
+struct HttpChannel::Transfer {
+    std::string url;
+    std::string body;
+    Result result;
+    std::atomic<bool> abort{false};
+};
+
+HttpChannel::HttpChannel(Options options) : options_(std::move(options)) {
+    ensureCurlReady();
+    curl_ = curl_easy_init();
+    // The in-memory cookie engine lives with the handle, so cookies the service sets are sent back
+    // for the rest of the run.
+    curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
+}
+
+HttpChannel::~HttpChannel() { curl_easy_cleanup(curl_); }
+
+void HttpChannel::perform(Transfer& transfer) {
+    CURL* curl = curl_;
+    curl_easy_reset(curl); // keeps the cookies
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, transfer.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    std::string userAgent = "User-Agent: " + options_.userAgent;
+    std::string contentLength = "Content-Length: " + std::to_string(transfer.body.size());
+    curl_slist* headers = nullptr;
+    for (const char* line : {"Accept: */*", "Content-Type: application/x-www-form-urlencoded", contentLength.c_str(),
+                             "Accept-Encoding: gzip, deflate", userAgent.c_str(), "Connection: Keep-Alive", "Expect:"})
+        headers = curl_slist_append(headers, line);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    // No connection outlives its request, although the header asks for a lasting one.
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.networkWait.count()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.networkWait.count()));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    BodySink sink{{}, options_.maxBodyBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer.abort);
+
+    CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.result.status);
+    transfer.result.ok = code == CURLE_OK && transfer.result.status < 400;
+    if (transfer.result.ok) transfer.result.body = std::move(sink.body);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
+}
+
+bool HttpChannel::waitForTurn() {
+    while (busy_) {
+        QEventLoop wait;
+        connect(this, &HttpChannel::freed, &wait, &QEventLoop::quit);
+        wait.exec();
+        // The loop ended without the channel coming free: the application is quitting.
+        if (busy_) return false;
+    }
+    return true;
+}
+
+HttpChannel::Result HttpChannel::post(const std::string& url, const std::string& formBody) {
+    if (!waitForTurn()) return {};
+    busy_ = true;
+    const unsigned generation = ++generation_;
+
+    Transfer transfer;
+    transfer.url = url;
+    transfer.body = formBody;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        perform(transfer);
+        done.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // The channel comes free as soon as the handle is no longer used, not when this call has unwound:
+        // a request waiting inside this one's loop would otherwise wait for ever.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation_ == generation && busy_) {
+                    busy_ = false;
+                    emit freed();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    if (!done.load()) loop.exec();
+    if (!done.load()) {
+        // The loop was ended from outside: the application is quitting. Stop the transfer and go.
+        transfer.abort.store(true);
+    }
+    worker.join();
+    if (generation_ == generation && busy_ && transfer.abort.load()) {
+        busy_ = false;
+        emit freed();
+    }
+    if (transfer.abort.load()) return {};
+    return std::move(transfer.result);
+}

@@ -1,0 +1,38 @@
+#include "service/cIntfUnit.h"
+
+#include "core/FileVersion.h"
+#include "core/FormEncoding.h"
+#include "service/Config.h"
+#include "service/MessageBox.h"
+#include "service/cProcessUnit.h"
+
+TcIntf* cIntf = nullptr;
+
+TcIntf::TcIntf(HttpChannel::Options channelOptions, QObject* parent)
+    : QObject(parent), clHttp(std::move(channelOptions)) {}
+
+HttpChannel::Options TcIntf::defaultChannelOptions() { return HttpChannel::Options{config::userAgent()}; }
+
+std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const std::vector<std::string>& names,
+                                                const std::vector<std::string>& values, const QString& hint) {
+    const QString shownHint = hint.isEmpty() ? QStringLiteral("正在打开，请稍后...") : hint;
+    auto dataset = std::make_unique<AnswerDataset>();
+    if (shownHint != QLatin1String("NO")) ShowProcess(2, shownHint);
+
+    bool failed = false;
+    HttpChannel::Result answer = clHttp.post(url, form::encode(names, values));
+    if (!answer.ok) {
+        failed = true;
+    } else if (!answer.body.empty()) {
+        try {
+            dataset->Load(answer.body);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }
+    if (failed) messagebox::warning(QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常)."));
+    ShowProcess(1, QStringLiteral("正在缓冲，请稍后..."));
+    return dataset;
+}
+
+std::string TcIntf::GetAppVersion(const std::string& path) { return ReadFileVersion(path); }

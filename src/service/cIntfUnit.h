@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/AnswerDataset.h"
+#include "service/HttpChannel.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The client's only door to the service: the session of the learner and the one request operation
+// that every window uses. Lives from program start to program end.
+class TcIntf : public QObject {
+    Q_OBJECT
+public:
+    explicit TcIntf(HttpChannel::Options channelOptions = defaultChannelOptions(), QObject* parent = nullptr);
+
+    static HttpChannel::Options defaultChannelOptions();
+
+    // Sends one form POST to `url` (names[i] with values[i], in order) with the busy window showing `hint`
+    // ("" shows the default text, "NO" shows none) and returns the answer, open or closed. A failure shows the
+    // one connection warning; the busy window is hidden afterwards in every case.
+    std::unique_ptr<AnswerDataset> HttpPost(const std::string& url, const std::vector<std::string>& names,
+                                            const std::vector<std::string>& values, const QString& hint);
+
+    // "%d.%d.%d.%d" of the program file at `path`.
+    static std::string GetAppVersion(const std::string& path);
+
+    // The session, as GBK text.
+    std::string User;
+    std::string Status;
+    std::string DisplayName;
+    std::string Password;
+    std::string Key;
+
+private:
+    HttpChannel clHttp;
+};
+
+// The single instance, created at program start.
+extern TcIntf* cIntf;

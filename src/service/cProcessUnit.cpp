@@ -1,0 +1,158 @@
+#include "service/cProcessUnit.h"
+
+#include "service/UiFonts.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+QPointer<TcProcessForm> instance;
+
+constexpr int kAnimationStepMs = 100;
+constexpr int kCursorStepMs = 100;
+
+QLabel* makeTextLabel(QWidget* parent, QPoint at, const QColor& colour) {
+    auto* label = new QLabel(parent);
+    QFont font = songFont(17);
+    font.setBold(true);
+    font.setItalic(true);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setWordWrap(false);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(at);
+    label->resize(174, 17);
+    return label;
+}
+
+} // namespace
+
+TcProcessForm::TcProcessForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("cProcessForm"));
+    setFixedSize(378, 64);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(0, 0, 378, 64);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setLineWidth(2);
+    Panel2->setAutoFillBackground(true);
+    QPalette palette = Panel2->palette();
+    palette.setColor(QPalette::Window, QColor(0xFD, 0xFD, 0xFD));
+    Panel2->setPalette(palette);
+    Panel2->installEventFilter(this);
+
+    // The light grey copy lies one pixel above the black text and behind it: a light edge on the letters.
+    Label2 = makeTextLabel(Panel2, {61, 21}, QColor(0xCD, 0xCD, 0xCD));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label1 = makeTextLabel(Panel2, {61, 22}, Qt::black);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->installEventFilter(this);
+    setText(QStringLiteral("正在缓冲，请稍后..."));
+
+    Image2 = new QLabel(Panel2);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(2, 5, 50, 50);
+    Image2->setAttribute(Qt::WA_TranslucentBackground);
+    for (int i = 0; i < 8; ++i) animationFrames_.emplace_back(QStringLiteral(":/art/busy-%1.png").arg(i));
+    Image2->setPixmap(animationFrames_.front());
+    animationTimer_.setInterval(kAnimationStepMs);
+    connect(&animationTimer_, &QTimer::timeout, this, [this] {
+        animationFrame_ = (animationFrame_ + 1) % static_cast<int>(animationFrames_.size());
+        Image2->setPixmap(animationFrames_[animationFrame_]);
+    });
+    animationTimer_.start();
+
+    FormCreate();
+}
+
+void TcProcessForm::FormCreate() {
+    for (int i = 0; i < 6; ++i)
+        cursorFrames_.emplace_back(QPixmap(QStringLiteral(":/art/cursor-busy-%1.png").arg(i)), 0, 0);
+    cursorTimer_.setInterval(kCursorStepMs);
+    connect(&cursorTimer_, &QTimer::timeout, this, [this] {
+        if (!busyCursorShown_) return;
+        cursorFrame_ = (cursorFrame_ + 1) % static_cast<int>(cursorFrames_.size());
+        QGuiApplication::changeOverrideCursor(cursorFrames_[cursorFrame_]);
+    });
+    if (const QCursor* current = QGuiApplication::overrideCursor()) SavedCursor = *current;
+}
+
+void TcProcessForm::setText(const QString& text) {
+    Label1->setText(text);
+    Label1->adjustSize();
+    Label2->setText(Label1->text());
+    Label2->adjustSize();
+}
+
+void TcProcessForm::showCentred() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+}
+
+void TcProcessForm::setBusyCursor() {
+    if (!busyCursorShown_) {
+        QGuiApplication::setOverrideCursor(cursorFrames_[cursorFrame_]);
+        busyCursorShown_ = true;
+        cursorTimer_.start();
+    }
+}
+
+void TcProcessForm::restoreCursor() {
+    if (!busyCursorShown_) return;
+    cursorTimer_.stop();
+    QGuiApplication::restoreOverrideCursor();
+    busyCursorShown_ = false;
+}
+
+void TcProcessForm::Panel1Click() { hide(); }
+
+void TcProcessForm::Label1Click() { hide(); }
+
+bool TcProcessForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Panel2) Panel1Click();
+        if (watched == Label1) Label1Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+TcProcessForm* cProcessForm() { return instance.data(); }
+
+void ShowProcess(unsigned char mode, const QString& text) {
+    if (!instance) instance = new TcProcessForm();
+    TcProcessForm& form = *instance;
+    switch (mode) {
+    case 0:
+        form.setText(text);
+        form.showCentred();
+        QCoreApplication::processEvents();
+        form.show();
+        form.setCursor(form.cursorFrames_.front());
+        form.Panel2->setCursor(form.cursorFrames_.front());
+        form.setBusyCursor();
+        break;
+    case 1:
+        form.restoreCursor();
+        form.hide();
+        break;
+    case 2:
+        form.setText(text);
+        form.showCentred();
+        QCoreApplication::processEvents();
+        form.setBusyCursor();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,253 @@
+#include "FakeService.h"
+#include "Packets.h"
+#include "service/MessageBox.h"
+#include "service/cIntfUnit.h"
+#include "service/cProcessUnit.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kConnectionWarning = QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常).");
+
+std::string loginPacket() { return makePacket({"status", "name", "k"}, {{"0", "张三", "KEY1"}}); }
+
+} // namespace
+
+class HttpPostTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> service;
+    std::unique_ptr<TcIntf> intf;
+
+    std::unique_ptr<AnswerDataset> post(const std::string& path, std::vector<std::string> names = {"k"},
+                                        std::vector<std::string> values = {""}, const QString& hint = {}) {
+        return intf->HttpPost(service->baseUrl() + path, names, values, hint);
+    }
+
+private slots:
+    void init() {
+        service = std::make_unique<FakeService>();
+        HttpChannel::Options options = TcIntf::defaultChannelOptions();
+        options.userAgent = "qvlClient/test";
+        options.networkWait = std::chrono::seconds(2);
+        intf = std::make_unique<TcIntf>(options);
+        messagebox::takeRecorded();
+    }
+
+    void sendsExactlyTheListedHeaderLines() {
+        service->route("/v1/login", ScriptedAnswer::ok(loginPacket()));
+        auto answer = post("/v1/login", {"version", "user", "passwd"}, {"1.0.0.2", gbkOf("张 三"), "a&b=c"});
+        QVERIFY(answer->Active());
+        auto requests = service->requests();
+        QCOMPARE(requests.size(), 1u);
+        const auto& request = requests.front();
+        QCOMPARE(request.method, std::string("POST"));
+        QCOMPARE(request.target, std::string("/v1/login"));
+        QCOMPARE(request.version, std::string("HTTP/1.1"));
+        const std::string body = "version=1.0.0.2&user=%E5%BC%A0+%E4%B8%89&passwd=a%26b%3Dc";
+        std::vector<std::string> expected = {"Host: 127.0.0.1:" + std::to_string(service->port()),
+                                             "Accept: */*",
+                                             "Content-Type: application/x-www-form-urlencoded",
+                                             "Content-Length: " + std::to_string(body.size()),
+                                             "Accept-Encoding: gzip, deflate",
+                                             "User-Agent: qvlClient/test",
+                                             "Connection: Keep-Alive"};
+        QCOMPARE(request.headerLines, expected);
+        QCOMPARE(request.body, body);
+        QCOMPARE(request.field("user"), std::string("张 三"));
+        QCOMPARE(request.field("passwd"), std::string("a&b=c"));
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void answersAndTheirOutcome_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("warned");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("200 empty body: closed, silent") << 200 << QByteArray() << false << false;
+        QTest::newRow("200 packet: open") << 200 << QByteArray::fromStdString(loginPacket()) << false << true;
+        QTest::newRow("404") << 404 << QByteArray("missing") << true << false;
+        QTest::newRow("500") << 500 << QByteArray::fromStdString(loginPacket()) << true << false;
+        QTest::newRow("200 HTML page") << 200 << QByteArray("<html><body>hello</body></html>") << true << false;
+        QTest::newRow("304 is no redirect") << 304 << QByteArray() << false << false;
+    }
+
+    void answersAndTheirOutcome() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, warned);
+        QFETCH(bool, open);
+        ScriptedAnswer answer = ScriptedAnswer::status(status, body.toStdString());
+        service->route("/v1/room", answer);
+        auto dataset = post("/v1/room");
+        QCOMPARE(dataset->Active(), open);
+        auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), warned ? 1u : 0u);
+        if (warned) {
+            QCOMPARE(shown.front().text, kConnectionWarning);
+            QCOMPARE(shown.front().caption, QStringLiteral("Quorvel云客户端"));
+            QVERIFY(shown.front().icon == messagebox::Icon::Warning);
+        }
+    }
+
+    void decodesCompressedAndChunkedBodies_data() {
+        QTest::addColumn<int>("coding");
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("gzip") << int(ContentCoding::Gzip) << false;
+        QTest::newRow("deflate") << int(ContentCoding::Deflate) << false;
+        QTest::newRow("chunked gzip") << int(ContentCoding::Gzip) << true;
+        QTest::newRow("chunked identity") << int(ContentCoding::Identity) << true;
+    }
+
+    void decodesCompressedAndChunkedBodies() {
+        QFETCH(int, coding);
+        QFETCH(bool, chunked);
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 0; i < 500; ++i) rows.push_back({std::to_string(i), "课程" + std::to_string(i)});
+        ScriptedAnswer answer = ScriptedAnswer::ok(makePacket({"id", "name"}, rows));
+        answer.coding = static_cast<ContentCoding>(coding);
+        answer.chunked = chunked;
+        service->route("/v1/catalog", answer);
+        auto dataset = post("/v1/catalog");
+        QVERIFY(messagebox::takeRecorded().empty());
+        QCOMPARE(dataset->RecordCount(), 500);
+        dataset->First();
+        dataset->Next();
+        QCOMPARE(dataset->FieldByName("name").AsString(), gbkOf("课程1"));
+    }
+
+    void followsAtMostFifteenRedirects_data() {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("15 redirects succeed") << 15 << true;
+        QTest::newRow("16 redirects fail") << 16 << false;
+    }
+
+    void followsAtMostFifteenRedirects() {
+        QFETCH(int, hops);
+        QFETCH(bool, open);
+        service->setHandler([&](const RecordedRequest& request) {
+            int step = std::stoi(request.target.substr(request.target.rfind('/') + 1));
+            if (step < hops) return ScriptedAnswer::redirect(302, "/hop/" + std::to_string(step + 1));
+            return ScriptedAnswer::ok(loginPacket());
+        });
+        auto dataset = intf->HttpPost(service->baseUrl() + "/hop/0", {"k"}, {""}, {});
+        QCOMPARE(dataset->Active(), open);
+        QCOMPARE(messagebox::takeRecorded().size(), open ? 0u : 1u);
+    }
+
+    void sendsBackCookiesTheServiceSet() {
+        ScriptedAnswer login = ScriptedAnswer::ok(loginPacket());
+        login.headers.emplace_back("Set-Cookie", "qvlsid=abc123; Path=/");
+        service->route("/v1/login", login);
+        service->route("/v1/room", ScriptedAnswer::ok(loginPacket()));
+        post("/v1/login");
+        post("/v1/room");
+        auto requests = service->requests();
+        QCOMPARE(requests.size(), 2u);
+        QVERIFY(!requests[0].header("Cookie"));
+        QCOMPARE(requests[1].header("Cookie").value_or(""), std::string("qvlsid=abc123"));
+    }
+
+    void failsOnAnOversizedAnswer() {
+        // Inflates far past the channel's limit although only a few hundred kilobytes travel.
+        ScriptedAnswer bomb = ScriptedAnswer::ok(std::string((64u << 20) + 4096, ' '));
+        bomb.coding = ContentCoding::Gzip;
+        service->route("/v1/course", bomb);
+        auto dataset = post("/v1/course");
+        QVERIFY(!dataset->Active());
+        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+    }
+
+    void givesUpWhenTheServiceNeverAnswers() {
+        ScriptedAnswer silent;
+        silent.neverAnswer = true;
+        service->route("/v1/room", silent);
+        auto dataset = post("/v1/room");
+        QVERIFY(!dataset->Active());
+        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+    }
+
+    void refusedConnectionWarns() {
+        auto dataset = intf->HttpPost("http://127.0.0.1:9/v1/room", {"k"}, {""}, {});
+        QVERIFY(!dataset->Active());
+        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+    }
+
+    void busyWindowFollowsTheHint_data() {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty: default text") << QString() << true << QStringLiteral("正在打开，请稍后...");
+        QTest::newRow("NO: no window") << QStringLiteral("NO") << false << QString();
+        QTest::newRow("no: shown as is") << QStringLiteral("no") << true << QStringLiteral("no");
+        QTest::newRow("other text") << QStringLiteral("正在载入，请稍后...") << true
+                                    << QStringLiteral("正在载入，请稍后...");
+    }
+
+    void busyWindowFollowsTheHint() {
+        QFETCH(QString, hint);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        ShowProcess(1, {});
+        ScriptedAnswer slow = ScriptedAnswer::ok(loginPacket());
+        slow.delay = std::chrono::milliseconds(300);
+        service->route("/v1/room", slow);
+        bool sawWindow = false;
+        QString sawText;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (cProcessForm() && cProcessForm()->isVisible()) {
+                sawWindow = true;
+                sawText = cProcessForm()->Label1->text();
+            }
+        });
+        probe.start(20);
+        auto dataset = post("/v1/room", {"k"}, {""}, hint);
+        probe.stop();
+        QCOMPARE(sawWindow, shown);
+        QCOMPARE(sawText, text);
+        QVERIFY(cProcessForm() != nullptr);
+        QVERIFY(!cProcessForm()->isVisible());
+        QVERIFY(!cProcessForm()->busyCursorShown());
+    }
+
+    void warningComesWhileTheBusyWindowIsStillUp() {
+        service->route("/v1/room", ScriptedAnswer::status(500));
+        bool busyVisibleAtWarning = false;
+        messagebox::startRecording([&](const messagebox::Shown&) {
+            busyVisibleAtWarning = cProcessForm() && cProcessForm()->isVisible();
+        });
+        post("/v1/room");
+        messagebox::startRecording();
+        QVERIFY(busyVisibleAtWarning);
+        QVERIFY(!cProcessForm()->isVisible());
+    }
+
+    void aRequestStartedDuringAnotherWaitsItsTurn() {
+        ScriptedAnswer slow = ScriptedAnswer::ok(makePacket({"n"}, {{"first"}}));
+        slow.delay = std::chrono::milliseconds(400);
+        service->route("/first", slow);
+        service->route("/second", ScriptedAnswer::ok(makePacket({"n"}, {{"second"}})));
+        std::string secondValue;
+        QTimer::singleShot(100, this, [&] {
+            auto second = intf->HttpPost(service->baseUrl() + "/second", {"k"}, {""}, {});
+            ReadAnswer([&] { secondValue = second->FieldByName("n").AsString(); });
+        });
+        auto first = post("/first");
+        QTRY_COMPARE(secondValue, std::string("second"));
+        QCOMPARE(first->FieldByName("n").AsString(), std::string("first"));
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+};
+
+int runHttpPostTests(int argc, char** argv) {
+    HttpPostTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "HttpPostTest.moc"

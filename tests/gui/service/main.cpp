@@ -1,0 +1,15 @@
+#include "service/MessageBox.h"
+
+#include <QApplication>
+#include <QTest>
+
+int runHttpPostTests(int argc, char** argv);
+int runProcessFormTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    messagebox::startRecording();
+    int failures = runHttpPostTests(argc, argv);
+    failures += runProcessFormTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
