@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace art {
+
+// One picture of the client: its file name in the art folder (the extension picks JPEG or PNG), its exact
+// size and how it is drawn on a canvas of that size.
+struct ArtPiece {
+    QString fileName;
+    QSize size;
+    std::function<void(QPainter&, const QRectF&)> draw;
+
+    bool isJpeg() const { return fileName.endsWith(QLatin1String(".jpg")); }
+};
+
+std::vector<ArtPiece> artCatalogue();
+
+} // namespace art
