@@ -12,21 +12,34 @@ QString overridable(const char* variable, const char* fallback) {
 
 } // namespace
 
-QString applicationTitle() { return QStringLiteral("Quorvel云客户端"); }
+QString applicationTitle() {
+    return QStringLiteral("Quorvel云客户端");
+}
 
-std::string apiBaseAddress() { return overridable("QVL_API_BASE", "https://api.quorvel.cn").toStdString(); }
+std::string apiBaseAddress() {
+    return overridable("QVL_API_BASE", "https://api.quorvel.cn").toStdString();
+}
 
-QString webSiteAddress() { return overridable("QVL_WEBSITE", "https://www.quorvel.cn"); }
+QString webSiteAddress() {
+    return overridable("QVL_WEBSITE", "https://www.quorvel.cn");
+}
 
-QString microblogAddress() { return overridable("QVL_MICROBLOG", "https://www.quorvel.cn/microblog"); }
+QString microblogAddress() {
+    return overridable("QVL_MICROBLOG", "https://www.quorvel.cn/microblog");
+}
 
-QString contactAddress() { return overridable("QVL_CONTACT", "https://www.quorvel.cn/contact.html"); }
+QString contactAddress() {
+    return overridable("QVL_CONTACT", "https://www.quorvel.cn/contact.html");
+}
 
-std::string userAgent() { return overridable("QVL_USER_AGENT", "qvlClient/" QVL_VERSION_TEXT).toStdString(); }
+std::string userAgent() {
+    return overridable("QVL_USER_AGENT", "qvlClient/" QVL_VERSION_TEXT).toStdString();
+}
 
 std::string endpoint(const char* name) {
     std::string base = apiBaseAddress();
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     return base + "/v1/" + name;
 }
 

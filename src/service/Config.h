@@ -10,11 +10,11 @@ namespace config {
 // "Quorvel云客户端": caption of the main windows and title of every message box.
 QString applicationTitle();
 
-std::string apiBaseAddress();    // QVL_API_BASE
-QString webSiteAddress();        // QVL_WEBSITE
-QString microblogAddress();      // QVL_MICROBLOG
-QString contactAddress();        // QVL_CONTACT
-std::string userAgent();         // QVL_USER_AGENT
+std::string apiBaseAddress(); // QVL_API_BASE
+QString webSiteAddress();     // QVL_WEBSITE
+QString microblogAddress();   // QVL_MICROBLOG
+QString contactAddress();     // QVL_CONTACT
+std::string userAgent();      // QVL_USER_AGENT
 
 // The full address of one endpoint: ApiBaseAddress + "/v1/" + name.
 std::string endpoint(const char* name);

@@ -6,13 +6,14 @@
 #include <atomic>
 #include <curl/curl.h>
 #include <thread>
-
-namespace {
+#include <vector>
 
 struct BodySink {
     std::string body;
     std::size_t limit = 0;
 };
+
+namespace {
 
 size_t collectBody(char* data, size_t size, size_t count, void* userData) {
     auto* sink = static_cast<BodySink*>(userData);
@@ -24,6 +25,10 @@ size_t collectBody(char* data, size_t size, size_t count, void* userData) {
 
 int checkAbort(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(userData)->load() ? 1 : 0;
+}
+
+bool isRedirect(long status) {
+    return status >= 300 && status < 400 && status != 304 && status != 305;
 }
 
 } // namespace
@@ -43,26 +48,62 @@ HttpChannel::HttpChannel(Options options) : options_(std::move(options)) {
     curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
 }
 
-HttpChannel::~HttpChannel() { curl_easy_cleanup(curl_); }
+HttpChannel::~HttpChannel() {
+    curl_easy_cleanup(curl_);
+}
 
 void HttpChannel::perform(Transfer& transfer) {
+    // Redirects are followed here rather than by curl, so that each request carries exactly its own header
+    // lines: the POST its form headers, a redirected GET none of them.
+    constexpr int kMaxRedirects = 15;
+    std::string url = transfer.url;
+    bool post = true;
+    for (int redirects = 0;; ++redirects) {
+        BodySink sink{{}, options_.maxBodyBytes};
+        CURLcode code = performOnce(url, post ? &transfer.body : nullptr, sink, transfer.abort);
+        long status = 0;
+        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+        transfer.result.status = status;
+        if (code != CURLE_OK || status >= 400) return;
+        if (!isRedirect(status)) {
+            transfer.result.ok = true;
+            transfer.result.body = std::move(sink.body);
+            return;
+        }
+        char* location = nullptr;
+        curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
+        if (!location || redirects == kMaxRedirects) return;
+        url = location;
+        // As browsers do: 301, 302 and 303 go on as GET; 307 and 308 repeat the POST.
+        if (status != 307 && status != 308) post = false;
+    }
+}
+
+CURLcode HttpChannel::performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
+                                  std::atomic<bool>& abort) {
     CURL* curl = curl_;
     curl_easy_reset(curl); // keeps the cookies
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, transfer.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     std::string userAgent = "User-Agent: " + options_.userAgent;
-    std::string contentLength = "Content-Length: " + std::to_string(transfer.body.size());
+    std::vector<std::string> lines = {"Accept: */*"};
+    if (formBody) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, formBody->data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody->size()));
+        lines.push_back("Content-Type: application/x-www-form-urlencoded");
+        lines.push_back("Content-Length: " + std::to_string(formBody->size()));
+    }
+    lines.push_back("Accept-Encoding: gzip, deflate");
+    lines.push_back(userAgent);
+    lines.push_back("Connection: Keep-Alive");
+    lines.push_back("Expect:");
     curl_slist* headers = nullptr;
-    for (const char* line : {"Accept: */*", "Content-Type: application/x-www-form-urlencoded", contentLength.c_str(),
-                             "Accept-Encoding: gzip, deflate", userAgent.c_str(), "Connection: Keep-Alive", "Expect:"})
-        headers = curl_slist_append(headers, line);
+    for (const auto& line : lines)
+        headers = curl_slist_append(headers, line.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
+    // Lets curl undo gzip and deflate; the header line above already asks for them.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     // No connection outlives its request, although the header asks for a lasting one.
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
@@ -72,20 +113,15 @@ void HttpChannel::perform(Transfer& transfer) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.networkWait.count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    BodySink sink{{}, options_.maxBodyBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer.abort);
-
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
     CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.result.status);
-    transfer.result.ok = code == CURLE_OK && transfer.result.status < 400;
-    if (transfer.result.ok) transfer.result.body = std::move(sink.body);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
+    return code;
 }
 
 bool HttpChannel::waitForTurn() {

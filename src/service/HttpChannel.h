@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <string>
 
-typedef void CURL;
+#include <atomic>
+#include <curl/curl.h>
+
+struct BodySink;
 
 // The client's one HTTP channel to the service. A POST runs on a worker thread while the calling
 // (user-interface) thread keeps dispatching events in a local loop, so windows repaint and take clicks.
@@ -40,6 +43,8 @@ signals:
 private:
     struct Transfer;
     void perform(Transfer& transfer);
+    CURLcode performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
+                         std::atomic<bool>& abort);
     bool waitForTurn();
 
     Options options_;

@@ -14,9 +14,12 @@ std::vector<Shown> recorded;
 
 QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -41,6 +44,8 @@ void startRecording(std::function<void(const Shown&)> observer) {
     recorded.clear();
 }
 
-std::vector<Shown> takeRecorded() { return std::exchange(recorded, {}); }
+std::vector<Shown> takeRecorded() {
+    return std::exchange(recorded, {});
+}
 
 } // namespace messagebox

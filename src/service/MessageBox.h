@@ -18,8 +18,12 @@ struct Shown {
 
 // A modal box with an OK button. The caption defaults to the application title.
 void show(Icon icon, const QString& text, const QString& caption = {});
-inline void warning(const QString& text, const QString& caption = {}) { show(Icon::Warning, text, caption); }
-inline void error(const QString& text, const QString& caption = {}) { show(Icon::Error, text, caption); }
+inline void warning(const QString& text, const QString& caption = {}) {
+    show(Icon::Warning, text, caption);
+}
+inline void error(const QString& text, const QString& caption = {}) {
+    show(Icon::Error, text, caption);
+}
 inline void information(const QString& text, const QString& caption = {}) {
     show(Icon::Information, text, caption);
 }

@@ -16,9 +16,11 @@ QFont withFallbacks(const QStringList& preferred, int pixelSize) {
 
 } // namespace
 
-QFont songFont(int pixelSize) { return withFallbacks({QStringLiteral("SimSun"), QStringLiteral("宋体")}, pixelSize); }
+QFont songFont(int pixelSize) {
+    return withFallbacks({QStringLiteral("SimSun"), QStringLiteral("宋体")}, pixelSize);
+}
 
 QFont kaiFont(int pixelSize) {
-    return withFallbacks({QStringLiteral("KaiTi_GB2312"), QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi")},
-                         pixelSize);
+    return withFallbacks(
+        {QStringLiteral("KaiTi_GB2312"), QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi")}, pixelSize);
 }

@@ -11,7 +11,9 @@ TcIntf* cIntf = nullptr;
 TcIntf::TcIntf(HttpChannel::Options channelOptions, QObject* parent)
     : QObject(parent), clHttp(std::move(channelOptions)) {}
 
-HttpChannel::Options TcIntf::defaultChannelOptions() { return HttpChannel::Options{config::userAgent()}; }
+HttpChannel::Options TcIntf::defaultChannelOptions() {
+    return HttpChannel::Options{config::userAgent()};
+}
 
 std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const std::vector<std::string>& names,
                                                 const std::vector<std::string>& values, const QString& hint) {
@@ -35,4 +37,6 @@ std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const st
     return dataset;
 }
 
-std::string TcIntf::GetAppVersion(const std::string& path) { return ReadFileVersion(path); }
+std::string TcIntf::GetAppVersion(const std::string& path) {
+    return ReadFileVersion(path);
+}

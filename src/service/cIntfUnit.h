@@ -19,8 +19,8 @@ public:
     static HttpChannel::Options defaultChannelOptions();
 
     // Sends one form POST to `url` (names[i] with values[i], in order) with the busy window showing `hint`
-    // ("" shows the default text, "NO" shows none) and returns the answer, open or closed. A failure shows the
-    // one connection warning; the busy window is hidden afterwards in every case.
+    // ("" shows the default text, "NO" shows none) and returns the answer, open or closed. A failure shows
+    // the one connection warning; the busy window is hidden afterwards in every case.
     std::unique_ptr<AnswerDataset> HttpPost(const std::string& url, const std::vector<std::string>& names,
                                             const std::vector<std::string>& values, const QString& hint);
 

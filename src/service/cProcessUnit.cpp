@@ -63,7 +63,8 @@ TcProcessForm::TcProcessForm(QWidget* parent)
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(2, 5, 50, 50);
     Image2->setAttribute(Qt::WA_TranslucentBackground);
-    for (int i = 0; i < 8; ++i) animationFrames_.emplace_back(QStringLiteral(":/art/busy-%1.png").arg(i));
+    for (int i = 0; i < 8; ++i)
+        animationFrames_.emplace_back(QStringLiteral(":/art/busy-%1.png").arg(i));
     Image2->setPixmap(animationFrames_.front());
     animationTimer_.setInterval(kAnimationStepMs);
     connect(&animationTimer_, &QTimer::timeout, this, [this] {
@@ -116,9 +117,13 @@ void TcProcessForm::restoreCursor() {
     busyCursorShown_ = false;
 }
 
-void TcProcessForm::Panel1Click() { hide(); }
+void TcProcessForm::Panel1Click() {
+    hide();
+}
 
-void TcProcessForm::Label1Click() { hide(); }
+void TcProcessForm::Label1Click() {
+    hide();
+}
 
 bool TcProcessForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -128,7 +133,9 @@ bool TcProcessForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-TcProcessForm* cProcessForm() { return instance.data(); }
+TcProcessForm* cProcessForm() {
+    return instance.data();
+}
 
 void ShowProcess(unsigned char mode, const QString& text) {
     if (!instance) instance = new TcProcessForm();
@@ -153,6 +160,7 @@ void ShowProcess(unsigned char mode, const QString& text) {
         QCoreApplication::processEvents();
         form.setBusyCursor();
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -15,7 +15,8 @@ namespace {
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -61,12 +62,18 @@ std::string compress(const std::string& data, int windowBits) {
     return out;
 }
 
-std::string pathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+std::string pathOf(const std::string& target) {
+    return target.substr(0, target.find('?'));
+}
 
 } // namespace
 
-std::string gzipCompress(const std::string& data) { return compress(data, 15 + 16); }
-std::string deflateCompress(const std::string& data) { return compress(data, 15); }
+std::string gzipCompress(const std::string& data) {
+    return compress(data, 15 + 16);
+}
+std::string deflateCompress(const std::string& data) {
+    return compress(data, 15);
+}
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
     for (const auto& line : headerLines) {
@@ -108,7 +115,7 @@ ScriptedAnswer ScriptedAnswer::ok(std::string body, std::string contentType) {
     return answer;
 }
 
-ScriptedAnswer ScriptedAnswer::status(int code, std::string body) {
+ScriptedAnswer ScriptedAnswer::withStatus(int code, std::string body) {
     ScriptedAnswer answer;
     answer.status = code;
     answer.reason = code >= 500 ? "Server Error" : code >= 400 ? "Client Error" : "Status";
@@ -144,13 +151,15 @@ FakeService::~FakeService() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        for (int fd : openFds_) ::shutdown(fd, SHUT_RDWR);
+        for (int fd : openFds_)
+            ::shutdown(fd, SHUT_RDWR);
     }
     stopped_.notify_all();
     ::shutdown(listenFd_, SHUT_RDWR);
     ::close(listenFd_);
     acceptThread_.join();
-    for (auto& connection : connections_) connection.join();
+    for (auto& connection : connections_)
+        connection.join();
 }
 
 void FakeService::setHandler(Handler handler) {
@@ -168,7 +177,9 @@ void FakeService::route(const std::string& path, Handler handler) {
     routes_[path] = std::move(handler);
 }
 
-std::string FakeService::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeService::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::vector<RecordedRequest> FakeService::requests() const {
     std::lock_guard lock(mutex_);
@@ -216,7 +227,7 @@ ScriptedAnswer FakeService::answerFor(const RecordedRequest& request) {
         else
             handler = handler_;
     }
-    return handler ? handler(request) : ScriptedAnswer::status(404, "not found");
+    return handler ? handler(request) : ScriptedAnswer::withStatus(404, "not found");
 }
 
 void FakeService::serve(int fd) {
@@ -278,7 +289,8 @@ void FakeService::serve(int fd) {
                 if (answer.coding == ContentCoding::Gzip) body = gzipCompress(body);
                 if (answer.coding == ContentCoding::Deflate) body = deflateCompress(body);
                 out = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason + "\r\n";
-                for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
+                for (const auto& [name, value] : answer.headers)
+                    out += name + ": " + value + "\r\n";
                 if (answer.coding == ContentCoding::Gzip || answer.coding == ContentCoding::ClaimGzip)
                     out += "Content-Encoding: gzip\r\n";
                 if (answer.coding == ContentCoding::Deflate) out += "Content-Encoding: deflate\r\n";

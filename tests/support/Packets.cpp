@@ -9,13 +9,26 @@ std::string escaped(const std::string& value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n': out += "&#10;"; break;
-        default: out += c;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -23,7 +36,8 @@ std::string escaped(const std::string& value) {
 
 } // namespace
 
-std::string makePacket(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows) {
+std::string makePacket(const std::vector<std::string>& columns,
+                       const std::vector<std::vector<std::string>>& rows) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                       "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
     for (const auto& column : columns)
@@ -39,6 +53,8 @@ std::string makePacket(const std::vector<std::string>& columns, const std::vecto
     return xml;
 }
 
-std::string gbkOf(const std::string& utf8) { return gbk::fromUtf8(utf8); }
+std::string gbkOf(const std::string& utf8) {
+    return gbk::fromUtf8(utf8);
+}
 
 } // namespace testsupport

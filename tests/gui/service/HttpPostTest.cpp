@@ -4,6 +4,7 @@
 #include "service/cIntfUnit.h"
 #include "service/cProcessUnit.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -13,7 +14,9 @@ namespace {
 
 const QString kConnectionWarning = QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常).");
 
-std::string loginPacket() { return makePacket({"status", "name", "k"}, {{"0", "张三", "KEY1"}}); }
+std::string loginPacket() {
+    return makePacket({"status", "name", "k"}, {{"0", "张三", "KEY1"}});
+}
 
 } // namespace
 
@@ -72,7 +75,8 @@ private slots:
         QTest::newRow("200 packet: open") << 200 << QByteArray::fromStdString(loginPacket()) << false << true;
         QTest::newRow("404") << 404 << QByteArray("missing") << true << false;
         QTest::newRow("500") << 500 << QByteArray::fromStdString(loginPacket()) << true << false;
-        QTest::newRow("200 HTML page") << 200 << QByteArray("<html><body>hello</body></html>") << true << false;
+        QTest::newRow("200 HTML page")
+            << 200 << QByteArray("<html><body>hello</body></html>") << true << false;
         QTest::newRow("304 is no redirect") << 304 << QByteArray() << false << false;
     }
 
@@ -81,7 +85,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, warned);
         QFETCH(bool, open);
-        ScriptedAnswer answer = ScriptedAnswer::status(status, body.toStdString());
+        ScriptedAnswer answer = ScriptedAnswer::withStatus(status, body.toStdString());
         service->route("/v1/room", answer);
         auto dataset = post("/v1/room");
         QCOMPARE(dataset->Active(), open);
@@ -107,7 +111,8 @@ private slots:
         QFETCH(int, coding);
         QFETCH(bool, chunked);
         std::vector<std::vector<std::string>> rows;
-        for (int i = 0; i < 500; ++i) rows.push_back({std::to_string(i), "课程" + std::to_string(i)});
+        for (int i = 0; i < 500; ++i)
+            rows.push_back({std::to_string(i), "课程" + std::to_string(i)});
         ScriptedAnswer answer = ScriptedAnswer::ok(makePacket({"id", "name"}, rows));
         answer.coding = static_cast<ContentCoding>(coding);
         answer.chunked = chunked;
@@ -217,7 +222,7 @@ private slots:
     }
 
     void warningComesWhileTheBusyWindowIsStillUp() {
-        service->route("/v1/room", ScriptedAnswer::status(500));
+        service->route("/v1/room", ScriptedAnswer::withStatus(500));
         bool busyVisibleAtWarning = false;
         messagebox::startRecording([&](const messagebox::Shown&) {
             busyVisibleAtWarning = cProcessForm() && cProcessForm()->isVisible();

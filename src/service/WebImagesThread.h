@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <string>
+
+class QLabel;
+
+// Fetches one picture named by web address into a picture box, on a worker thread of its own, and frees
+// itself when done. The picture box is filled on the user-interface thread, and only while it still exists; a
+// picture that cannot be had simply does not appear.
+class TWebImagesThread {
+public:
+    // Starts a loader for `image` (which the loader does not own) and the address `url` as the service's
+    // answer gave it (GBK bytes). Returns at once; the caller keeps no reference. Call on the user-interface
+    // thread.
+    static void Start(QLabel* image, std::string url);
+
+    // Aborts every running loader and waits until all have ended; loaders started afterwards run normally.
+    // Runs by itself when the application object is destroyed, so no loader outlives it.
+    static void StopAll();
+
+    // How many loaders have not ended yet.
+    static int Running();
+
+private:
+    TWebImagesThread(QLabel* image, std::string url);
+    void Execute();
+    void DownloadImage();
+
+    QPointer<QLabel> FImage;
+    std::string FUrl;
+    // What the picture box shows of a picture, taken when the loader starts: an unstretched box shows the
+    // picture's top-left corner at its own size, a stretched one the whole picture scaled to the box.
+    QSize FBoxSize;
+    bool FStretch = false;
+};
+
+// The system's temporary folder, trimmed, with a trailing "/"; "/tmp/" when the system names none.
+QString GetTempDirectory();
+
+// Removes one file for good, without asking anything; true when it was removed.
+bool DeleteFileSilently(const QString& fileName);
