@@ -1,0 +1,40 @@
+#include "PlayReport.h"
+#include "PlayText.h"
+#include "PlayerWindow.h"
+
+#include "platform/WindowChannel.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    // The play text is taken before Qt reads the command line, so a text that looks like one of Qt's own
+    // options is still a play text.
+    const QString commandText = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    platform::CopyDataReceiver channel(playerWindowTitle());
+    if (!channel.isListening() && platform::windowExists(playerWindowTitle())) {
+        // One player at a time: the running one takes the lesson.
+        if (!commandText.isEmpty())
+            platform::sendCopyData(playerWindowTitle(), recordOfPlayText(commandText));
+        return 0;
+    }
+
+    PlayerWindow window;
+    const auto take = [&window](const QString& text) {
+        if (text.isEmpty()) return;
+        const PlayText lesson = splitPlayText(text);
+        window.play(lesson);
+        reportLesson(lesson);
+    };
+    QObject::connect(&channel, &platform::CopyDataReceiver::received, &window,
+                     [&](const platform::CopyDataRecord& record) {
+                         take(playTextFromRecord(record));
+                         window.raise();
+                         window.activateWindow();
+                     });
+    window.show();
+    take(commandText);
+    return app.exec();
+}

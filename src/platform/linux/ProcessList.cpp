@@ -1,0 +1,67 @@
+#include "platform/ProcessList.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+bool isProcessFolder(const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A program replaced on disk while it runs (an update, for instance) still counts as that program.
+std::string withoutDeletedMark(std::string path) {
+    constexpr std::string_view mark = " (deleted)";
+    if (path.size() > mark.size() && path.ends_with(mark)) path.resize(path.size() - mark.size());
+    return path;
+}
+
+std::string firstCommandWord(const fs::path& cmdline) {
+    std::ifstream in(cmdline, std::ios::binary);
+    std::string word;
+    std::getline(in, word, '\0');
+    return word;
+}
+
+std::string programPathOf(const fs::path& processFolder) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(processFolder / "exe", error);
+    if (!error && !exe.empty()) return withoutDeletedMark(exe.string());
+    return firstCommandWord(processFolder / "cmdline");
+}
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalInAsciiUpperCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+}
+
+} // namespace
+
+std::vector<std::string> runningProgramPaths() {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        if (!isProcessFolder(*it)) continue;
+        std::string path = programPathOf(it->path());
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+bool programNameMatches(std::string_view executable, std::string_view fileName) {
+    const std::size_t separator = executable.find_last_of("/\\:");
+    const std::string_view filePart =
+        separator == std::string_view::npos ? executable : executable.substr(separator + 1);
+    return equalInAsciiUpperCase(filePart, fileName) || equalInAsciiUpperCase(executable, fileName);
+}
+
+} // namespace platform
