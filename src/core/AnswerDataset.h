@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PacketTable.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,18 +60,16 @@ public:
     int RecordCount() const;
     AnswerField FieldByName(std::string_view name) const;
 
-    const std::vector<std::string>& FieldNames() const { return columns_; }
+    const std::vector<std::string>& FieldNames() const { return table_.columns; }
 
 private:
     friend class AnswerField;
     void requireActive() const;
-    const std::string& value(std::size_t column) const;
+    // The value in the current row as stored (see PacketTable).
+    std::string_view value(std::size_t column) const;
 
     bool active_ = false;
-    std::vector<std::string> columns_;
-    // Row-major values, columns_.size() per row.
-    std::vector<std::string> values_;
-    std::size_t rowCount_ = 0;
+    PacketTable table_;
     std::size_t cursor_ = 0;
 };
 

@@ -56,7 +56,7 @@ inline char* putUtf8(char* out, char32_t c) {
 }
 
 // Length of the well-formed UTF-8 sequence at `p` (at most `available` bytes), 0 when there is none.
-// On success `codePoint` receives its value.
+// On success `codePoint` receives its value. Three-byte sequences, the form of Chinese text, come first.
 inline int decodeUtf8(const unsigned char* p, std::size_t available, char32_t& codePoint) {
     const unsigned char b0 = p[0];
     if (b0 < 0x80) {
@@ -64,17 +64,17 @@ inline int decodeUtf8(const unsigned char* p, std::size_t available, char32_t& c
         return 1;
     }
     auto continuation = [&](std::size_t i) { return i < available && (p[i] & 0xC0) == 0x80; };
+    if ((b0 & 0xF0) == 0xE0) {
+        if (available < 3 || ((p[1] & 0xC0) != 0x80) | ((p[2] & 0xC0) != 0x80)) return 0;
+        const char32_t c = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        if (c < 0x800 || (c & 0xF800) == 0xD800) return 0;
+        codePoint = c;
+        return 3;
+    }
     if (b0 >= 0xC2 && b0 <= 0xDF) {
         if (!continuation(1)) return 0;
         codePoint = (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
         return 2;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (!continuation(1) || !continuation(2)) return 0;
-        const char32_t c = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-        codePoint = c;
-        return 3;
     }
     if (b0 >= 0xF0 && b0 <= 0xF4) {
         if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;

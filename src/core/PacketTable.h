@@ -24,8 +24,11 @@ struct PacketCell {
 
 // The content of a data packet. Values lie back to back in one block of text, and a row keeps only the
 // values it has, so the memory a packet takes grows with its body and not with rows times columns.
+// Values keep the body's encoding: a UTF-8 body's values are turned into GBK one by one as they are read,
+// which costs only the values a caller reads. Column names are GBK.
 struct PacketTable {
     std::vector<std::string> columns;
+    bool utf8Values = false;
     NameIndex columnIndex;
     std::unique_ptr<char[]> text;
     std::vector<PacketCell> cells;

@@ -1,0 +1,135 @@
+#include "GbkText.h"
+
+#include "AsciiText.h"
+#include "GbkTables.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace gbk {
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+bool isLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
+bool isTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
+// Position of the first byte of 0x80 or above, or `size` when the text is plain ASCII.
+std::size_t firstNonAscii(const unsigned char* p, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < size && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+std::string fromUtf8(std::string_view utf8) {
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    std::size_t i = firstNonAscii(in, size);
+    if (i == size) return std::string(utf8);
+
+    // Every UTF-8 sequence becomes at most as many GBK bytes, and a bad byte one "?".
+    std::string result(size, '\0');
+    char* out = result.data();
+    std::memcpy(out, in, i);
+    out += i;
+    const detail::Tables& t = detail::tables();
+    while (i < size) {
+        char32_t c;
+        const int length = detail::decodeUtf8(in + i, size - i, c);
+        if (length == 1) {
+            *out++ = static_cast<char>(c);
+            ++i;
+        } else if (length > 1) {
+            out = detail::putGbk(out, c, t);
+            i += length;
+        } else {
+            // A broken sequence is one missing character, its stray continuation bytes included.
+            *out++ = detail::kMissingCharacter;
+            const std::size_t stop = i + 4 < size ? i + 4 : size;
+            for (++i; i < stop && (in[i] & 0xC0) == 0x80; ++i) {
+            }
+        }
+    }
+    result.resize(out - result.data());
+    return result;
+}
+
+std::string toUtf8(std::string_view gbkText) {
+    const auto* in = reinterpret_cast<const unsigned char*>(gbkText.data());
+    const std::size_t size = gbkText.size();
+    std::size_t i = firstNonAscii(in, size);
+    if (i == size) return std::string(gbkText);
+
+    // One GBK byte never gives more than three UTF-8 bytes.
+    std::string result(size * 3, '\0');
+    char* out = result.data();
+    std::memcpy(out, in, i);
+    out += i;
+    const detail::Tables& t = detail::tables();
+    while (i < size) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *out++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if (isLeadByte(b) && i + 1 < size) {
+            const char32_t c = t.toUnicode[b << 8 | in[i + 1]];
+            if (c != 0 || isTrailByte(in[i + 1])) {
+                out = detail::putUtf8(out, c != 0 ? c : kReplacementCharacter);
+                i += 2;
+                continue;
+            }
+        }
+        const char32_t single = t.toUnicode[b];
+        out = detail::putUtf8(out, single != 0 ? single : kReplacementCharacter);
+        ++i;
+    }
+    result.resize(out - result.data());
+    return result;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        i += firstNonAscii(in + i, size - i);
+        if (i == size) break;
+        char32_t c;
+        const int length = detail::decodeUtf8(in + i, size - i, c);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string cutToCapacity(std::string_view gbkText, std::size_t capacity) {
+    if (gbkText.size() <= capacity) return std::string(gbkText);
+    const auto* in = reinterpret_cast<const unsigned char*>(gbkText.data());
+    std::size_t i = 0;
+    while (i < capacity) {
+        const std::size_t step = isLeadByte(in[i]) && i + 1 < gbkText.size() ? 2 : 1;
+        if (i + step > capacity) break;
+        i += step;
+    }
+    return std::string(gbkText.substr(0, i));
+}
+
+std::string trimmed(std::string_view text) {
+    return std::string(ascii::trimmedView(text));
+}
+
+} // namespace gbk

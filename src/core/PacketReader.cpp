@@ -1,0 +1,472 @@
+#include "PacketReader.h"
+
+#include "AnswerDataset.h"
+#include "AsciiText.h"
+#include "GbkTables.h"
+#include "GbkText.h"
+#include "PacketForm.h"
+#include "PacketText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+// The reader makes one pass over the body without recursion: an explicit stack of open elements (of
+// bounded depth) tracks where it is, and each value goes straight from the body into the table's text.
+// Helpers move a position that the caller holds, so the hot loop over the attributes of the rows keeps it
+// in a local: as a member it would be stored and reloaded at every step.
+namespace {
+
+using ascii::isBlank;
+using packet_text::NullSink;
+using packet_text::StringSink;
+using packet_text::TextSink;
+
+[[noreturn]] void unreadable(const char* why) {
+    throw PacketError(std::string("unreadable data packet: ") + why);
+}
+
+// Far deeper than any packet goes; a deeper body is an attack on the reader, not an answer.
+constexpr std::size_t kMaxDepth = 256;
+// Longest character reference read between "&" and ";" ("#x0010FFFF" and a few leading zeros).
+constexpr std::size_t kMaxReferenceLength = 16;
+constexpr std::uint32_t kNoColumn = std::numeric_limits<std::uint32_t>::max();
+
+constexpr std::array<bool, 256> nameEndBytes() {
+    std::array<bool, 256> ends{};
+    for (int b = 0; b <= 32; ++b)
+        ends[b] = true;
+    for (char c : std::string_view("=/><\"'&"))
+        ends[static_cast<unsigned char>(c)] = true;
+    return ends;
+}
+constexpr std::array<bool, 256> kNameEnd = nameEndBytes();
+
+bool startsWith(const char* p, const char* end, std::string_view s) {
+    return static_cast<std::size_t>(end - p) >= s.size() && std::memcmp(p, s.data(), s.size()) == 0;
+}
+
+void skipBlanks(const char*& p, const char* end) {
+    while (p != end && isBlank(*p))
+        ++p;
+}
+
+void expect(const char*& p, const char* end, char c) {
+    if (p == end || *p != c) unreadable("malformed tag");
+    ++p;
+}
+
+char spacedValueQuote(const char*& p, const char* end) {
+    skipBlanks(p, end);
+    expect(p, end, '=');
+    skipBlanks(p, end);
+    if (p == end || (*p != '"' && *p != '\'')) unreadable("unquoted attribute value");
+    return *p++;
+}
+
+// After an attribute's name: reads up to the opening quote of its value and returns that quote.
+inline char valueQuote(const char*& p, const char* end) {
+    if (end - p >= 2 && p[0] == '=' && (p[1] == '"' || p[1] == '\'')) {
+        p += 2;
+        return p[-1];
+    }
+    return spacedValueQuote(p, end);
+}
+
+enum class TagEnd { None, Open, Empty };
+
+// Before the next attribute of a start tag: passes the blanks and, at the tag's end (">" or "/>"), past it.
+TagEnd tagEnd(const char*& p, const char* end) {
+    const char* before = p;
+    skipBlanks(p, end);
+    if (p == end) unreadable("unfinished tag");
+    if (*p == '>') {
+        ++p;
+        return TagEnd::Open;
+    }
+    if (*p == '/') {
+        ++p;
+        expect(p, end, '>');
+        return TagEnd::Empty;
+    }
+    if (p == before) unreadable("attributes run together");
+    return TagEnd::None;
+}
+
+char32_t namedCharacter(std::string_view name) {
+    if (name == "amp") return '&';
+    if (name == "lt") return '<';
+    if (name == "gt") return '>';
+    if (name == "quot") return '"';
+    if (name == "apos") return '\'';
+    unreadable("unknown entity");
+}
+
+// The character that a reference (the text between "&" and ";") stands for.
+char32_t referencedCharacter(std::string_view ref) {
+    if (ref.size() < 2 || ref[0] != '#') return namedCharacter(ref);
+    const bool hex = ref[1] == 'x';
+    const std::string_view digits = ref.substr(hex ? 2 : 1);
+    if (digits.empty()) unreadable("bad character reference");
+    char32_t c = 0;
+    for (char d : digits) {
+        int digit;
+        if (d >= '0' && d <= '9') {
+            digit = d - '0';
+        } else if (hex && d >= 'a' && d <= 'f') {
+            digit = d - 'a' + 10;
+        } else if (hex && d >= 'A' && d <= 'F') {
+            digit = d - 'A' + 10;
+        } else {
+            unreadable("bad character reference");
+        }
+        c = c * (hex ? 16 : 10) + digit;
+        if (c > 0x10FFFF) unreadable("bad character reference");
+    }
+    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) unreadable("bad character reference");
+    return c;
+}
+
+enum class Kind : std::uint8_t { DataPacket, Metadata, Fields, Field, Params, RowData, Row, Other };
+
+struct OpenElement {
+    Kind kind;
+    std::string_view name;
+    std::uint32_t children = 0;
+};
+
+class PacketReader {
+public:
+    // `utf8`: the body is taken for UTF-8, and its values are kept as UTF-8 (and turned into GBK when read);
+    // otherwise it is GBK already.
+    PacketReader(std::string_view body, bool utf8)
+        : p_(body.data()), end_(body.data() + body.size()), utf8_(utf8) {
+        // No value comes out longer than it stands in the body, so the body's size bounds the text.
+        table_.text.reset(new char[body.size() + packet_text::kTextSlack]);
+        out_ = table_.text.get();
+        table_.cells.reserve(body.size() / 8);
+    }
+
+    PacketTable read() {
+        skipBlanks(p_, end_);
+        for (;;) {
+            if (p_ == end_ || *p_ != '<') unreadable("text before the first element");
+            if (!skipMisc()) break;
+            skipBlanks(p_, end_);
+        }
+        startTag();
+        readContent();
+        for (;;) {
+            skipBlanks(p_, end_);
+            if (p_ == end_) break;
+            if (*p_ != '<' || !skipMisc()) unreadable("content after the packet");
+        }
+        for (std::uint32_t i = 0; i < table_.columns.size(); ++i)
+            table_.columnIndex.emplace(table_.columns[i], i);
+        table_.utf8Values = utf8_;
+        return std::move(table_);
+    }
+
+private:
+    void requireUtf8(const char* begin, const char* end) const {
+        if (utf8_ && !gbk::isValidUtf8({begin, static_cast<std::size_t>(end - begin)}))
+            throw packet_text::NotUtf8{};
+    }
+
+    std::string_view name(const char*& p) const {
+        const char* start = p;
+        unsigned bytesSeen = 0;
+        while (p != end_ && !kNameEnd[static_cast<unsigned char>(*p)])
+            bytesSeen |= static_cast<unsigned char>(*p++);
+        if (p == start) unreadable("missing name");
+        if (bytesSeen >= 0x80) requireUtf8(start, p);
+        return {start, static_cast<std::size_t>(p - start)};
+    }
+
+    void skipPast(std::string_view terminator) {
+        const std::size_t at = std::string_view(p_, end_ - p_).find(terminator);
+        if (at == std::string_view::npos) unreadable("unterminated markup");
+        requireUtf8(p_, p_ + at);
+        p_ += at + terminator.size();
+    }
+
+    // At "<": skips a processing instruction or a comment; false when an element starts here.
+    bool skipMisc() {
+        if (startsWith(p_, end_, "<?")) {
+            skipPast("?>");
+        } else if (startsWith(p_, end_, "<!--")) {
+            skipPast("-->");
+        } else if (startsWith(p_, end_, "<!")) {
+            unreadable("unexpected declaration");
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Passes over the character data before the next "<"; in a packet, at most the line breaks between rows.
+    void skipText() {
+        skipBlanks(p_, end_);
+        if (p_ != end_ && *p_ == '<') return;
+        const auto* lt = static_cast<const char*>(std::memchr(p_, '<', end_ - p_));
+        if (lt == nullptr) unreadable("unclosed element");
+        if (std::memchr(p_, '\0', lt - p_) != nullptr) unreadable("NUL byte");
+        requireUtf8(p_, lt);
+        p_ = lt;
+    }
+
+    void readContent() {
+        while (!open_.empty()) {
+            skipText();
+            const char second = end_ - p_ >= 2 ? p_[1] : '\0';
+            if (second == '/') {
+                endTag();
+            } else if (second == '!' && startsWith(p_, end_, "<![CDATA[")) {
+                skipPast("]]>");
+            } else if (second == '!' || second == '?') {
+                skipMisc();
+            } else {
+                startTag();
+            }
+        }
+    }
+
+    void startTag() {
+        ++p_;
+        const std::string_view tag = name(p_);
+        const Kind kind = classify(tag);
+        bool empty;
+        if (kind == Kind::Row) {
+            empty = rowAttributes();
+            table_.rowEnds.push_back(static_cast<std::uint32_t>(table_.cells.size()));
+        } else {
+            empty = attributes(kind);
+        }
+        if (empty) {
+            finish(kind, 0);
+        } else {
+            if (open_.size() == kMaxDepth) unreadable("nested too deeply");
+            open_.push_back({kind, tag});
+        }
+    }
+
+    void endTag() {
+        p_ += 2;
+        const std::string_view tag = name(p_);
+        skipBlanks(p_, end_);
+        expect(p_, end_, '>');
+        if (tag != open_.back().name) unreadable("mismatched end tag");
+        finish(open_.back().kind, open_.back().children);
+        open_.pop_back();
+    }
+
+    static void finish(Kind kind, std::uint32_t children) {
+        if (kind == Kind::DataPacket && children == 0) unreadable("empty DATAPACKET");
+    }
+
+    Kind classify(std::string_view tag) {
+        if (open_.empty()) {
+            if (tag == "DATAPACKET") return Kind::DataPacket;
+            if (tag == "METADATA") return Kind::Metadata;
+            if (tag == "ROWDATA") return Kind::RowData;
+            unreadable("unexpected first element");
+        }
+        OpenElement& parent = open_.back();
+        const bool first = parent.children++ == 0;
+        switch (parent.kind) {
+        case Kind::DataPacket:
+            // The columns must be known before the first row, so METADATA comes first or not at all.
+            if (tag == "METADATA" && first) return Kind::Metadata;
+            if (tag == "ROWDATA") return Kind::RowData;
+            if (first || tag == "METADATA") unreadable("unexpected element in DATAPACKET");
+            return Kind::Other;
+        case Kind::Metadata:
+            if (tag == "FIELDS") return Kind::Fields;
+            if (tag == "PARAMS") return Kind::Params;
+            return Kind::Other;
+        case Kind::Fields:
+            return tag == "FIELD" ? Kind::Field : Kind::Other;
+        case Kind::RowData:
+            return tag == "ROW" ? Kind::Row : Kind::Other;
+        default:
+            return Kind::Other;
+        }
+    }
+
+    // Reads the attributes of any start tag but ROW up to the tag's end; true when the element is empty.
+    bool attributes(Kind kind) {
+        std::optional<std::string> columnName;
+        TagEnd end;
+        while ((end = tagEnd(p_, end_)) == TagEnd::None) {
+            const std::string_view attribute = name(p_);
+            const char quote = valueQuote(p_, end_);
+            if (kind == Kind::Field && attribute == "attrname") {
+                std::string text;
+                StringSink sink{&text};
+                p_ = value(p_, quote, sink);
+                columnName = std::move(text);
+            } else {
+                NullSink sink;
+                p_ = value(p_, quote, sink);
+            }
+        }
+        if (kind == Kind::Field) addColumn(std::move(columnName));
+        return end == TagEnd::Empty;
+    }
+
+    void addColumn(std::optional<std::string> bodyName) {
+        if (!bodyName || bodyName->empty()) unreadable("FIELD without attrname");
+        const auto column = static_cast<std::uint32_t>(bodyNames_.size());
+        if (!bodyIndex_.emplace(*bodyName, column).second) unreadable("repeated column name");
+        table_.columns.push_back(utf8_ ? gbk::fromUtf8(*bodyName) : *bodyName);
+        namePatterns_.emplace_back(*bodyName);
+        bodyNames_.push_back(std::move(*bodyName));
+        rowOfLastValue_.push_back(0);
+    }
+
+    // Reads the attributes of a ROW into the row's cells; true when the element is empty.
+    bool rowAttributes() {
+        const char* p = p_;
+        const char* const end = end_;
+        const auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
+        // Rows name their values in column order, so the name at hand is nearly always the next column's.
+        std::uint32_t next = 0;
+        for (;;) {
+            const TagEnd tag = tagEnd(p, end);
+            if (tag != TagEnd::None) {
+                p_ = p;
+                return tag == TagEnd::Empty;
+            }
+            std::uint32_t column = kNoColumn;
+            if (next < namePatterns_.size() && namePatterns_[next].matches(p, end)) {
+                column = next;
+                p += bodyNames_[next].size();
+            } else {
+                const auto found = bodyIndex_.find(name(p));
+                if (found != bodyIndex_.end()) column = found->second;
+            }
+            const char quote = valueQuote(p, end);
+            if (column == kNoColumn) {
+                NullSink sink;
+                p = value(p, quote, sink);
+            } else {
+                next = column + 1;
+                if (rowOfLastValue_[column] == rowMark) unreadable("repeated attribute");
+                rowOfLastValue_[column] = rowMark;
+                TextSink sink{out_};
+                p = value(p, quote, sink);
+                if (sink.out != out_) {
+                    table_.cells.push_back({column, static_cast<std::uint32_t>(out_ - table_.text.get()),
+                                            static_cast<std::uint32_t>(sink.out - out_)});
+                    out_ = sink.out;
+                }
+            }
+        }
+    }
+
+    // Decodes an attribute value from after its opening quote up to its closing quote into the sink, in the
+    // body's encoding, and returns the position after the closing quote. The sink lives in a local
+    // meanwhile, for the same reason as the position.
+    template <class Sink> const char* value(const char* p, char quote, Sink& result) {
+        Sink sink = result;
+        const char* const end = end_;
+        const bool utf8 = utf8_;
+        packet_text::Utf8Check check;
+        packet_text::NoCheck noCheck;
+        for (;;) {
+            if constexpr (std::is_same_v<Sink, TextSink>) {
+                p = utf8 ? packet_text::copyPlain(p, end, quote, sink, check)
+                         : packet_text::copyPlain(p, end, quote, sink, noCheck);
+            } else {
+                p = packet_text::copyPlain(p, end, quote, utf8, sink);
+            }
+            if (p == end) unreadable("unfinished attribute value");
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == static_cast<unsigned char>(quote)) break;
+            if (c == '&') {
+                p = reference(p, end, sink);
+            } else if (c >= 0x80) {
+                p = utf8Run(p, end, sink);
+            } else if (c == '<' || c == 0) {
+                unreadable("bad character in attribute value");
+            } else {
+                // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
+                ++p;
+                if (c == '\r' && p != end && *p == '\n') ++p;
+                sink.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : static_cast<char>(c));
+            }
+        }
+        if constexpr (std::is_same_v<Sink, TextSink>) {
+            if (check.fullCheck) requireUtf8(result.out, sink.out);
+        }
+        result = sink;
+        return p + 1;
+    }
+
+    // At "&": writes the character referred to, in the body's encoding, and returns the position after the
+    // reference.
+    template <class Sink> const char* reference(const char* p, const char* end, Sink& sink) const {
+        const char* semicolon = p + 1;
+        const char* const last = p + std::min<std::size_t>(end - p, kMaxReferenceLength + 2);
+        while (semicolon != last && *semicolon != ';')
+            ++semicolon;
+        if (semicolon == last) unreadable("bad reference");
+        const char32_t c = referencedCharacter({p + 1, static_cast<std::size_t>(semicolon - p - 1)});
+        char bytes[4];
+        const char* bytesEnd = utf8_ || c < 0x80 ? gbk::detail::putUtf8(bytes, c)
+                                                 : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
+        sink.write(bytes, bytesEnd - bytes);
+        return semicolon + 1;
+    }
+
+    // A run of bytes of 0x80 and above in a body taken for UTF-8, checked and copied as they stand.
+    template <class Sink> static const char* utf8Run(const char* p, const char* end, Sink& sink) {
+        while (p != end && static_cast<unsigned char>(*p) >= 0x80) {
+            char32_t c;
+            const int length = gbk::detail::decodeUtf8(reinterpret_cast<const unsigned char*>(p), end - p, c);
+            if (length == 0) throw packet_text::NotUtf8{};
+            sink.write(p, length);
+            p += length;
+        }
+        return p;
+    }
+
+    const char* p_;
+    const char* const end_;
+    const bool utf8_;
+    PacketTable table_;
+    char* out_;
+    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them.
+    std::vector<std::string> bodyNames_;
+    std::vector<packet_text::NamePattern> namePatterns_;
+    NameIndex bodyIndex_;
+    // Per column, 1 + the row that last gave it a value: a row naming a column twice is malformed.
+    std::vector<std::uint32_t> rowOfLastValue_;
+    std::vector<OpenElement> open_;
+};
+
+} // namespace
+
+PacketTable readPacket(std::string_view body) {
+    if (packet_form::isBinary(body)) unreadable("binary packet form");
+    if (body.size() >= std::numeric_limits<std::uint32_t>::max() - packet_text::kTextSlack)
+        unreadable("body too large");
+    const bool byteOrderMark = body.starts_with(packet_form::kUtf8Bom);
+    if (byteOrderMark) body.remove_prefix(packet_form::kUtf8Bom.size());
+    if (byteOrderMark || packet_form::declaresUtf8(body)) {
+        try {
+            return PacketReader(body, true).read();
+        } catch (const packet_text::NotUtf8&) {
+            // A declared UTF-8 body that is no UTF-8 is GBK; one that starts with the mark is broken UTF-8.
+        }
+        if (byteOrderMark) {
+            const std::string gbkBody = gbk::fromUtf8(body);
+            return PacketReader(gbkBody, false).read();
+        }
+    }
+    return PacketReader(body, false).read();
+}

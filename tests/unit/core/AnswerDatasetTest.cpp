@@ -1,0 +1,360 @@
+#include "core/AnswerDataset.h"
+#include "PacketBuilder.h"
+#include "core/GbkText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows readAll(AnswerDataset& dataset) {
+    Rows rows;
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        std::vector<std::string> row;
+        for (const auto& name : dataset.FieldNames())
+            row.push_back(dataset.FieldByName(name).AsString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Rows load(std::string_view body) {
+    AnswerDataset dataset;
+    dataset.Load(body);
+    EXPECT_TRUE(dataset.Active());
+    return readAll(dataset);
+}
+
+std::string gbk(const char* utf8) {
+    return gbk::fromUtf8(utf8);
+}
+
+TEST(AnswerDataset, ReadsRowsInOrderWithTheirDeclaredColumns) {
+    AnswerDataset dataset;
+    dataset.Load(
+        packet(fieldList({"id", "name"}), "<ROW id=\"1\" name=\"one\"/>\r\n<ROW name=\"two\" id=\"2\"/>"));
+    EXPECT_EQ(dataset.RecordCount(), 2);
+    EXPECT_EQ(dataset.FieldNames(), (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(readAll(dataset), (Rows{{"1", "one"}, {"2", "two"}}));
+    dataset.Next();
+    EXPECT_TRUE(dataset.Eof());
+}
+
+TEST(AnswerDataset, EmptyRowDataGivesAnOpenEmptyDataset) {
+    for (const char* rowData : {"<ROWDATA/>", "<ROWDATA></ROWDATA>", "<ROWDATA>\n</ROWDATA>"}) {
+        AnswerDataset dataset;
+        dataset.Load(std::string("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>") + fieldList({"a"}) +
+                     "</FIELDS></METADATA>" + rowData + "</DATAPACKET>");
+        EXPECT_TRUE(dataset.Active());
+        EXPECT_EQ(dataset.RecordCount(), 0);
+        EXPECT_TRUE(dataset.Eof());
+        EXPECT_NO_THROW(dataset.FieldByName("a"));
+    }
+}
+
+TEST(AnswerDataset, MissingAttributesAreEmptyAndUndeclaredOnesIgnored) {
+    AnswerDataset dataset;
+    dataset.Load(packet(fieldList({"a", "b"}), R"(<ROW a="x" RowState="4"/><ROW b="y" extra=""/><ROW/>)"));
+    EXPECT_EQ(readAll(dataset), (Rows{{"x", ""}, {"", "y"}, {"", ""}}));
+    EXPECT_THROW(dataset.FieldByName("RowState"), DatasetError);
+}
+
+TEST(AnswerDataset, DecodesEscapesAndReferences) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
+        {"line&#013;&#010;next", "line\r\nnext"},
+        {"&#20013;&#x4E2D;", gbk("中中")},
+        {"&#128512;", "?"},
+        {"a\tb\r\nc\nd", "a b c d"},
+        {"single ' quote", "single ' quote"},
+    };
+    for (const auto& [written, value] : cases) {
+        EXPECT_EQ(load(packet(fieldList({"v"}), "<ROW v=\"" + written + "\"/>")), (Rows{{value}})) << written;
+    }
+    EXPECT_EQ(load(packet(fieldList({"v"}), "<ROW v='say \"hi\"'/>")), (Rows{{"say \"hi\""}}));
+}
+
+TEST(AnswerDataset, TakesTheTextEncodingFromTheBody) {
+    const std::string utf8Rows = "<ROW 姓名=\"张三\" note=\"&#20013;ÿ\"/>";
+    const std::string utf8Fields = fieldList({"姓名", "note"});
+    const Rows asGbk = {{gbk("张三"), gbk("中") + "?"}};
+    struct Case {
+        const char* what;
+        std::string body;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"declared UTF-8", packet(utf8Fields, utf8Rows, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+         asGbk},
+        {"declared utf-8, single quotes",
+         packet(utf8Fields, utf8Rows, "<?xml version='1.0' encoding='utf-8'?>"), asGbk},
+        {"byte-order mark", "\xEF\xBB\xBF" + packet(utf8Fields, utf8Rows), asGbk},
+        {"byte-order mark, broken UTF-8",
+         "\xEF\xBB\xBF" + packet(fieldList({"v"}), "<ROW v=\"a\xFF\"/>"),
+         {{"a?"}}},
+        {"declared UTF-8 but invalid",
+         packet(fieldList({"v"}), "<ROW v=\"\xD6\xD0\"/>", "<?xml encoding=\"UTF-8\"?>"),
+         {{"\xD6\xD0"}}},
+        {"declared GBK",
+         packet(fieldList({"v"}), "<ROW v=\"\xD6\xD0\"/>", "<?xml encoding=\"GBK\"?>"),
+         {{"\xD6\xD0"}}},
+        {"undeclared", packet(fieldList({"v"}), "<ROW v=\"\xD6\xD0&#20013;\"/>"), {{"\xD6\xD0\xD6\xD0"}}},
+    };
+    for (const auto& c : cases) {
+        AnswerDataset dataset;
+        ASSERT_NO_THROW(dataset.Load(c.body)) << c.what;
+        EXPECT_EQ(readAll(dataset), c.rows) << c.what;
+    }
+    AnswerDataset dataset;
+    dataset.Load(cases[0].body);
+    EXPECT_EQ(dataset.FieldNames().front(), gbk("姓名"));
+}
+
+TEST(AnswerDataset, ReadsADeclaredUtf8BodyAsGbkBytesWhereverItBreaksUtf8) {
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string fields = fieldList({"v", "w"});
+    auto body = [&](const std::string& before, const std::string& w, const std::string& after) {
+        return declaration + before + packet(fields, "<ROW v=\"中\" w=\"" + w + "\"/>" + after);
+    };
+    const std::string asGbk = gbk("中");
+    const std::string asBytes = "\xE4\xB8\xAD";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string v;
+        std::string w;
+    };
+    const std::string pad(15, 'a');
+    const Case cases[] = {
+        {"valid three-byte text across blocks", body("", pad + "中文" + pad + pad + "中", ""), asGbk,
+         pad + gbk("中文") + pad + pad + asGbk},
+        {"valid two- and four-byte sequences", body("", "é😀" + pad + "é", ""), asGbk,
+         gbk("é") + "?" + pad + gbk("é")},
+        {"valid sequences led by E0 and ED", body("", "ก한", ""), asGbk, "??"},
+        {"invalid in a comment", body("<!-- \xFF -->", "x", ""), asBytes, "x"},
+        {"invalid between rows", body("", "x", "\n\xC0\n"), asBytes, "x"},
+        {"invalid in an undeclared attribute", body("", "x\" u=\"\xE4", ""), asBytes, "x"},
+        {"invalid in an attribute name", body("", "x\" \xE4\xB8=\"", ""), asBytes, "x"},
+        {"cut short late in a long value", body("", pad + pad + "\xE4\xB8" + "b", ""), asBytes,
+         pad + pad +
+             "\xE4\xB8"
+             "b"},
+        {"cut by a reference", body("", "\xE4\xB8&amp;", ""), asBytes, "\xE4\xB8&"},
+        {"overlong", body("", "\xE0\x80\x80", ""), asBytes, "\xE0\x80\x80"},
+        {"surrogate", body("", "\xED\xA0\x80", ""), asBytes, "\xED\xA0\x80"},
+        {"stray continuation byte", body("", pad + "\x80", ""), asBytes, pad + "\x80"},
+    };
+    for (const auto& c : cases) {
+        AnswerDataset dataset;
+        ASSERT_NO_THROW(dataset.Load(c.body)) << c.what;
+        EXPECT_EQ(readAll(dataset), (Rows{{c.v, c.w}})) << c.what;
+    }
+}
+
+TEST(AnswerDataset, AcceptsThePacketFormsTheServiceMaySend) {
+    const std::string fields = fieldList({"a"});
+    const std::pair<const char*, std::string> cases[] = {
+        {"leading blanks", " \t\r\n\x01" + packet(fields, "<ROW a=\"1\"/>")},
+        {"declaration and comments", "<?xml version=\"1.0\"?><!-- made by hand -->\n" +
+                                         packet(fields, "<ROW a=\"1\"/>") + "\n<!-- end -->\n"},
+        {"blanks inside tags", "<DATAPACKET ><METADATA\n><FIELDS><FIELD attrname = 'a' /></FIELDS></METADATA>"
+                               "<ROWDATA><ROW\ta='1'\n/></ROWDATA ></DATAPACKET\r\n>"},
+        {"nested content skipped",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a\" fieldtype=\"nested\"><FIELDS/></FIELD>"
+         "</FIELDS><PARAMS LCID=\"2052\"><X/></PARAMS></METADATA><ROWDATA><ROW "
+         "a=\"1\"><a><ROW/></a><![CDATA[<]]>"
+         "</ROW><!-- note --></ROWDATA><EXTRA/></DATAPACKET>"},
+    };
+    for (const auto& [what, body] : cases)
+        EXPECT_EQ(load(body), (Rows{{"1"}})) << what;
+
+    AnswerDataset rowsOnly;
+    rowsOnly.Load("<ROWDATA><ROW a=\"1\"/><ROW/></ROWDATA>");
+    EXPECT_EQ(rowsOnly.RecordCount(), 2);
+    AnswerDataset metadataOnly;
+    metadataOnly.Load("<METADATA><FIELDS>" + fields + "</FIELDS></METADATA>");
+    EXPECT_EQ(metadataOnly.RecordCount(), 0);
+    EXPECT_EQ(metadataOnly.FieldNames(), std::vector<std::string>{"a"});
+}
+
+TEST(AnswerDataset, RefusesBodiesThatAreNoReadablePacket) {
+    const std::string fields = fieldList({"a"});
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"blanks only", " \r\n"},
+        {"text before the packet", "x" + packet(fields, "")},
+        {"NUL before the packet", std::string(1, '\0') + packet(fields, "")},
+        {"HTML page", "<html><body>Not found</body></html>"},
+        {"lower-case element", "<datapacket><METADATA/></datapacket>"},
+        {"wrong element after DATAPACKET", "<DATAPACKET><PARAMS/><ROWDATA/></DATAPACKET>"},
+        {"empty DATAPACKET", "<DATAPACKET Version=\"2.0\"/>"},
+        {"METADATA after ROWDATA", "<DATAPACKET><ROWDATA/><METADATA/></DATAPACKET>"},
+        {"binary, versions 1 and 2", std::string("\x96\x19\xE0\xBD\x01\x00\x02\x00<DATAPACKET/>", 21)},
+        {"binary, other form", std::string("\xCD\xAB\x00\x00<ROWDATA/>", 14)},
+        {"cut short", packet(fields, "<ROW a=\"1\"/>").substr(0, 80)},
+        {"mismatched end tag", "<ROWDATA><ROW></ROWDATA></ROW>"},
+        {"unknown entity", packet(fields, "<ROW a=\"&nbsp;\"/>")},
+        {"reference to NUL", packet(fields, "<ROW a=\"&#0;\"/>")},
+        {"reference out of range", packet(fields, "<ROW a=\"&#1114112;\"/>")},
+        {"bare ampersand", packet(fields, "<ROW a=\"a & b\"/>")},
+        {"less-than in a value", packet(fields, "<ROW a=\"a<b\"/>")},
+        {"NUL in a value", packet(fields, std::string("<ROW a=\"a\0b\"/>", 14))},
+        {"NUL between elements", packet(fields, std::string("<ROW/>\0<ROW/>", 13))},
+        {"unquoted value", packet(fields, "<ROW a=1/>")},
+        {"attributes run together", packet(fields, "<ROW a=\"1\"b=\"2\"/>")},
+        {"attribute given twice", packet(fields, "<ROW a=\"1\" a=\"2\"/>")},
+        {"column declared twice", packet(fieldList({"a", "a"}), "")},
+        {"column without a name", packet("<FIELD fieldtype=\"string\"/>", "")},
+        {"text after the packet", packet(fields, "") + "x"},
+        {"second root", packet(fields, "") + "<ROWDATA/>"},
+        {"document type", "<!DOCTYPE x>" + packet(fields, "")},
+        {"unterminated comment", "<!-- " + packet(fields, "")},
+    };
+    for (const auto& [what, body] : cases) {
+        AnswerDataset dataset;
+        dataset.Load(packet(fields, "<ROW a=\"old\"/>"));
+        EXPECT_THROW(dataset.Load(body), PacketError) << what;
+        EXPECT_FALSE(dataset.Active()) << what;
+        EXPECT_TRUE(dataset.Eof()) << what;
+    }
+}
+
+TEST(AnswerDataset, ClosedDatasetRefusesEveryReadButEof) {
+    AnswerDataset dataset;
+    EXPECT_FALSE(dataset.Active());
+    EXPECT_TRUE(dataset.Eof());
+    EXPECT_THROW(dataset.First(), DatasetError);
+    EXPECT_THROW(dataset.Next(), DatasetError);
+    EXPECT_THROW(dataset.RecordCount(), DatasetError);
+    EXPECT_THROW(dataset.FieldByName("a"), DatasetError);
+}
+
+TEST(AnswerDataset, FieldsFailForUndeclaredNamesAndPastTheLastRow) {
+    AnswerDataset dataset;
+    dataset.Load(packet(fieldList({"a"}), "<ROW a=\"1\"/>"));
+    EXPECT_THROW(dataset.FieldByName("b"), DatasetError);
+    EXPECT_THROW(dataset.FieldByName("A"), DatasetError);
+    const AnswerField a = dataset.FieldByName("a");
+    dataset.Next();
+    ASSERT_TRUE(dataset.Eof());
+    EXPECT_THROW(a.AsString(), DatasetError);
+    dataset.First();
+    EXPECT_EQ(a.AsString(), "1");
+}
+
+void loadValue(AnswerDataset& dataset, const std::string& text) {
+    dataset.Load(packet(fieldList({"v"}), "<ROW v=\"" + text + "\"/>"));
+}
+
+TEST(AnswerDataset, ReadsWholeNumbers) {
+    const std::pair<std::string, std::int64_t> good[] = {
+        {"42", 42},
+        {" -7 ", -7},
+        {"+3", 3},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+    };
+    AnswerDataset dataset;
+    for (const auto& [text, number] : good) {
+        loadValue(dataset, text);
+        EXPECT_EQ(dataset.FieldByName("v").AsInteger(), number) << text;
+    }
+    for (const char* text :
+         {"", " ", "1.5", "12a", "1 2", "9223372036854775808", "-9223372036854775809", "--1", "+", "0x10"}) {
+        loadValue(dataset, text);
+        EXPECT_THROW(dataset.FieldByName("v").AsInteger(), DatasetError) << text;
+    }
+}
+
+TEST(AnswerDataset, ReadsRealCalendarDates) {
+    const std::pair<const char*, AnswerDate> good[] = {
+        {"20240229", {2024, 2, 29}}, {"2024-02-29", {2024, 2, 29}}, {"00011231", {1, 12, 31}}};
+    AnswerDataset dataset;
+    for (const auto& [text, expected] : good) {
+        loadValue(dataset, text);
+        const AnswerDate date = dataset.FieldByName("v").AsDate();
+        EXPECT_EQ(std::tie(date.year, date.month, date.day),
+                  std::tie(expected.year, expected.month, expected.day))
+            << text;
+    }
+    for (const char* text : {"20230229", "2023-13-01", "2023/01/01", "", "202301", "00000101", "20230100",
+                             "2023-1-01", "2023-01-1x", " 20230101"}) {
+        loadValue(dataset, text);
+        EXPECT_THROW(dataset.FieldByName("v").AsDate(), DatasetError) << text;
+    }
+}
+
+TEST(AnswerDataset, ReadAnswerDropsEveryErrorAndKeepsWhatWasDone) {
+    AnswerDataset closed;
+    std::vector<std::string> shown;
+    ReadAnswer([&] {
+        shown.push_back("before");
+        shown.push_back(closed.FieldByName("a").AsString());
+    });
+    EXPECT_EQ(shown, std::vector<std::string>{"before"});
+    EXPECT_NO_THROW(ReadAnswer([] { throw std::runtime_error("any"); }));
+    EXPECT_NO_THROW(ReadAnswer([] { throw 1; }));
+}
+
+TEST(AnswerDataset, SurvivesHugeAndHostileBodies) {
+    const std::string fields = fieldList({"a"});
+    const std::string bigValue(10 << 20, 'x');
+    AnswerDataset dataset;
+    dataset.Load(packet(fields, "<ROW a=\"" + bigValue + "\"/>"));
+    EXPECT_EQ(dataset.FieldByName("a").AsString().size(), bigValue.size());
+
+    std::string manyRows;
+    for (int i = 0; i < 1'000'000; ++i)
+        manyRows += "<ROW/>";
+    dataset.Load(packet(fields, manyRows));
+    EXPECT_EQ(dataset.RecordCount(), 1'000'000);
+
+    std::string deep;
+    for (int i = 0; i < 1'000'000; ++i)
+        deep += "<a>";
+    EXPECT_THROW(dataset.Load(packet(fields, "<ROW>" + deep)), PacketError);
+}
+
+TEST(AnswerDataset, DamagedPacketsLoadOrFailCleanly) {
+    const std::string original = packet(
+        fieldList({"id", "名称"}), "<ROW id=\"1\" 名称=\"一&amp;二\"/><ROW id=\"2\"/><ROW 名称=\"&#013;\"/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    std::mt19937 random(20240229);
+    for (int round = 0; round < 20000; ++round) {
+        std::string body = original;
+        const int damage = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < damage; ++i) {
+            const std::size_t at = random() % body.size();
+            switch (random() % 3) {
+            case 0:
+                body[at] = static_cast<char>(random());
+                break;
+            case 1:
+                body.erase(at, 1 + random() % 8);
+                break;
+            default:
+                body.insert(at, 1, "<>\"'&;/=#\0\xE4"[random() % 11]);
+                break;
+            }
+            if (body.empty()) break;
+        }
+        AnswerDataset dataset;
+        try {
+            dataset.Load(body);
+        } catch (const PacketError&) {
+            EXPECT_FALSE(dataset.Active());
+            continue;
+        }
+        ReadAnswer([&] { readAll(dataset); });
+    }
+}
+
+} // namespace

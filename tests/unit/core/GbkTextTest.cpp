@@ -1,0 +1,103 @@
+#include "core/GbkText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TextCase {
+    std::string input;
+    std::string expected;
+};
+
+TEST(GbkText, ConvertsBothWaysWithKnownBytes) {
+    const TextCase cases[] = {
+        {"", ""},
+        {"plain ASCII \t\r\n~", "plain ASCII \t\r\n~"},
+        {"中", "\xD6\xD0"},
+        {"Quorvel云客户端", "Quorvel\xD4\xC6\xBF\xCD\xBB\xA7\xB6\xCB"},
+        {"€", "\x80"},
+        {"丂", "\x81\x40"},
+        {"·a", "\xA1\xA4"
+               "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gbk::fromUtf8(c.input), c.expected) << c.input;
+        EXPECT_EQ(gbk::toUtf8(c.expected), c.input) << c.input;
+    }
+}
+
+TEST(GbkText, CharactersGbkLacksAndBrokenUtf8BecomeQuestionMarks) {
+    const TextCase cases[] = {
+        {"a😀b", "a?b"},        {"Ā한ÿ", "???"}, {"\xE4\xB8", "?"}, // cut short
+        {"\xE4\xB8x", "?x"},                                       // cut short, then ASCII
+        {"\xC0\x80", "?"},                                         // overlong NUL
+        {"\xED\xA0\x80", "?"},                                     // surrogate
+        {"\xFF\xFE", "??"},                                        // never valid
+        {"\x80\x80 x", "? x"},                                     // a run of stray continuation bytes
+        {"\xD6\xD0", "??"}, // GBK bytes: two lead bytes without continuation
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gbk::fromUtf8(c.input), c.expected) << c.input;
+}
+
+TEST(GbkText, BytesThatAreNoGbkBecomeReplacementCharacters) {
+    const TextCase cases[] = {
+        {"\xFF", "\uFFFD"},
+        {"a\x81", "a\uFFFD"}, // lone lead byte at the end
+        {"\x81"
+         "0",
+         "\uFFFD"
+         "0"}, // lead byte before a byte that cannot follow it
+        {"\xA1\xA4\xFF", "·\uFFFD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gbk::toUtf8(c.input), c.expected);
+}
+
+TEST(GbkText, RecognisesValidUtf8Only) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"ascii only, long enough to take the fast path", true},
+        {"中文 and 😀", true},
+        {std::string("nul\0inside", 10), true},
+        {"\xD6\xD0", false},
+        {"\xE4\xB8", false},
+        {"\xC1\xBF", false},
+        {"\xED\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"0123456789abcdef\x80", false},
+    };
+    for (const auto& [bytes, valid] : cases)
+        EXPECT_EQ(gbk::isValidUtf8(bytes), valid) << bytes;
+}
+
+TEST(GbkText, CutNeverSplitsADoubleByteCharacter) {
+    const std::string zhong = "\xD6\xD0"; // its trail byte is itself in the lead-byte range
+    struct Case {
+        std::string text;
+        std::size_t capacity;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"abc", 10, "abc"},
+        {"abc", 2, "ab"},
+        {zhong + zhong, 3, zhong},
+        {zhong + zhong, 1, ""},
+        {"a" + zhong, 2, "a"},
+        {zhong + "a", 3, zhong + "a"},
+        {"\x81\x40\x81\x40", 3, "\x81\x40"},
+        {"abc", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gbk::cutToCapacity(c.text, c.capacity), c.expected);
+}
+
+TEST(GbkText, TrimsBytesUpToSpace) {
+    EXPECT_EQ(gbk::trimmed(std::string(" \t\r\n\x01 a b \0\x1F", 12)), "a b");
+    EXPECT_EQ(gbk::trimmed("   "), "");
+    EXPECT_EQ(gbk::trimmed("\xD6\xD0"), "\xD6\xD0");
+}
+
+} // namespace
