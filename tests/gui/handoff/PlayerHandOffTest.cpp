@@ -1,0 +1,196 @@
+#include "catalog/PlayerHandOff.h"
+#include "FakeService.h"
+#include "Packets.h"
+#include "platform/Desktop.h"
+#include "platform/WindowChannel.h"
+#include "service/MessageBox.h"
+#include "service/cIntfUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <mutex>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kPlayerTitle = QStringLiteral("Quorvel课件播放器");
+const QString kMissing = QStringLiteral("对不起，没有找到Quorvel播放器，请运行一次Quorvel播放器。");
+
+struct RecordingDesktop : platform::Desktop {
+    std::vector<std::pair<QString, QStringList>> started;
+    bool startProgram(const QString& path, const QStringList& arguments) override {
+        started.emplace_back(path, arguments);
+        return true;
+    }
+};
+
+// A player window on a thread of its own: the client waits on the channel until the record is handled.
+class PlayerWindowThread {
+public:
+    PlayerWindowThread() {
+        thread_.reset(QThread::create([this] {
+            platform::CopyDataReceiver receiver(kPlayerTitle);
+            QObject::connect(&receiver, &platform::CopyDataReceiver::received,
+                             [this](const platform::CopyDataRecord& record) {
+                                 std::lock_guard lock(mutex_);
+                                 records_.push_back(record);
+                             });
+            QEventLoop loop;
+            loop_ = &loop;
+            ready_.store(true);
+            loop.exec();
+        }));
+        thread_->start();
+        while (!ready_.load())
+            QThread::msleep(1);
+    }
+    ~PlayerWindowThread() {
+        QMetaObject::invokeMethod(loop_, &QEventLoop::quit, Qt::QueuedConnection);
+        thread_->wait();
+    }
+    std::vector<platform::CopyDataRecord> records() {
+        std::lock_guard lock(mutex_);
+        return records_;
+    }
+
+private:
+    std::unique_ptr<QThread> thread_;
+    std::atomic<bool> ready_{false};
+    QEventLoop* loop_ = nullptr;
+    std::mutex mutex_;
+    std::vector<platform::CopyDataRecord> records_;
+};
+
+} // namespace
+
+class PlayerHandOffTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    TcIntf intf;
+    RecordingDesktop desktop;
+    QTemporaryDir folder;
+    std::map<std::string, std::string> settings;
+    int settingReads = 0;
+    std::vector<std::string> programs;
+    std::unique_ptr<PlayerHandOff> handOff;
+
+    QString makePlayerFile(const QString& name) {
+        QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        messagebox::startRecording();
+        platform::setDesktop(&desktop);
+        qputenv("QVL_API_BASE", QByteArray::fromStdString(service.baseUrl()));
+    }
+
+    void init() {
+        settings.clear();
+        settingReads = 0;
+        programs.clear();
+        desktop.started.clear();
+        service.clearRequests();
+        messagebox::takeRecorded();
+        handOff = std::make_unique<PlayerHandOff>(
+            intf, [this](const std::string& key, const std::string& fallback) {
+                ++settingReads;
+                auto found = settings.find(key);
+                return found == settings.end() ? fallback : found->second;
+            });
+        handOff->setProgramList([this] { return programs; });
+    }
+
+    void requestsThePlayAddressOfTheFirstRow() {
+        intf.Key = "KEY9";
+        service.route("/v1/detail", ScriptedAnswer::ok(makePacket(
+                                        {"purl"}, {{"http://media/1.wav"}, {"http://media/2.wav"}})));
+        QCOMPARE(handOff->RequestPlayUrl("L1001"), std::string("http://media/1.wav"));
+        auto sent = service.requestsTo("/v1/detail");
+        QCOMPARE(sent.size(), 1u);
+        QCOMPARE(sent[0].body, std::string("k=KEY9&purl=L1001"));
+
+        service.route("/v1/detail", ScriptedAnswer::ok(makePacket({"other"}, {{"x"}})));
+        QCOMPARE(handOff->RequestPlayUrl("L1001"), std::string());
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void anEmptyPlayTextDoesNothing() {
+        handOff->SendToPlayer("");
+        QCOMPARE(settingReads, 0);
+        QVERIFY(desktop.started.empty());
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void aMissingPlayerIsReported() {
+        settings["qlvPlayFile"] = "/nowhere/qvlPlay";
+        handOff->SendToPlayer("http://media/1.wav|title");
+        auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 1u);
+        QCOMPARE(shown[0].caption, QStringLiteral("Error"));
+        QCOMPARE(shown[0].text, kMissing);
+        QVERIFY(messagebox::Icon::Warning == shown[0].icon);
+        QVERIFY(desktop.started.empty());
+    }
+
+    void startsANewPlayerWithThePlayTextAsOneArgument() {
+        const QString player = makePlayerFile("my player");
+        settings["qlvPlayFile"] = player.toStdString();
+        const std::string playText = "http://media/1.wav|" + gbkOf("-第一课 指针与数组");
+        handOff->SendToPlayer(playText);
+        QCOMPARE(desktop.started.size(), 1u);
+        QCOMPARE(desktop.started[0].first, player);
+        QCOMPARE(desktop.started[0].second,
+                 QStringList{QStringLiteral("http://media/1.wav|-第一课 指针与数组")});
+    }
+
+    void aRelativeSettingIsTakenAgainstTheCurrentFolder() {
+        makePlayerFile("qvlPlay");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        handOff->SendToPlayer("a|b");
+        QDir::setCurrent(before);
+        QCOMPARE(desktop.started.size(), 1u);
+        QCOMPARE(desktop.started[0].first, folder.filePath("qvlPlay"));
+    }
+
+    void aRunningPlayerGetsTheTextOverItsWindowChannel() {
+        settings["qlvPlayFile"] = makePlayerFile("qvlPlay").toStdString();
+        programs = {"/usr/lib/other", "/opt/Course/QVLPLAY"};
+        PlayerWindowThread window;
+        const std::string address = "http://127.0.0.1:8080/l/01.wav";
+        QCOMPARE(address.size(), 30u);
+        handOff->SendToPlayer(address + "|" + gbkOf("课件播放"));
+        auto records = window.records();
+        QCOMPARE(records.size(), 1u);
+        QCOMPARE(records[0].data.size(), 40);
+        QCOMPARE(records[0].data, QByteArray::fromStdString(address + "|" + gbkOf("课件播放")) + '\0');
+        QVERIFY(desktop.started.empty());
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void aRunningPlayerWithoutItsWindowLosesTheText() {
+        settings["qlvPlayFile"] = makePlayerFile("qvlPlay").toStdString();
+        programs = {"/opt/course/qvlPlay"};
+        handOff->SendToPlayer("a|b");
+        auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 1u);
+        QCOMPARE(shown[0].text, QStringLiteral("Quorvel课件播放器找开失败。"));
+        QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));
+        QVERIFY(desktop.started.empty());
+    }
+};
+
+QTEST_MAIN(PlayerHandOffTest)
+#include "PlayerHandOffTest.moc"
