@@ -82,8 +82,7 @@ void HttpChannel::perform(Transfer& transfer) {
 CURLcode HttpChannel::performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
                                   std::atomic<bool>& abort) {
     CURL* curl = curl_;
-    curl_easy_reset(curl); // keeps the cookies
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    // Every option is set anew for each request; the handle is not reset, which would switch off its cookies.
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     std::string userAgent = "User-Agent: " + options_.userAgent;
     std::vector<std::string> lines = {"Accept: */*"};
@@ -93,6 +92,8 @@ CURLcode HttpChannel::performOnce(const std::string& url, const std::string* for
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody->size()));
         lines.push_back("Content-Type: application/x-www-form-urlencoded");
         lines.push_back("Content-Length: " + std::to_string(formBody->size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
     lines.push_back("Accept-Encoding: gzip, deflate");
     lines.push_back(userAgent);
