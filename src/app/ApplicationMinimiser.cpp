@@ -1,0 +1,49 @@
+#include "app/ApplicationMinimiser.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+
+// The client's own windows and dialogs; the busy window, menus and tips come and go by themselves.
+std::vector<QWidget*> shownWindows() {
+    std::vector<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) windows.push_back(widget);
+    }
+    return windows;
+}
+
+} // namespace
+
+ApplicationMinimiser::ApplicationMinimiser(QSystemTrayIcon& tray, QObject* parent)
+    : QObject(parent), tray_(tray) {}
+
+void ApplicationMinimiser::minimise() {
+    const bool toTray = QSystemTrayIcon::isSystemTrayAvailable() && tray_.isVisible();
+    for (QWidget* window : shownWindows()) {
+        if (toTray) {
+            hidden_.emplace_back(window);
+            // QWidget's own hide: a dialog's hide would also end the modal showing it is in.
+            window->QWidget::setVisible(false);
+        } else {
+            window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        }
+    }
+}
+
+void ApplicationMinimiser::restore() {
+    for (const QPointer<QWidget>& window : std::exchange(hidden_, {}))
+        if (window) window->QWidget::setVisible(true);
+    QWidget* front = QApplication::activeModalWidget();
+    for (QWidget* window : shownWindows()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        if (!front) front = window;
+    }
+    if (front) {
+        front->raise();
+        front->activateWindow();
+    }
+}

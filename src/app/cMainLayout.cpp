@@ -1,0 +1,164 @@
+// The controls, menu and tray icon of the main window, at their places.
+#include "app/ApplicationMinimiser.h"
+#include "app/cMainUnit.h"
+#include "service/UiFonts.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+namespace {
+
+template <class Widget> Widget* place(Widget* widget, const char* name, QRect geometry) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QPixmap artPicture(const char* name) {
+    return QPixmap(QStringLiteral(":/art/") + QLatin1String(name));
+}
+
+QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry) {
+    auto* button = place(new QToolButton(parent), name, geometry);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
+                           const QString& caption) {
+    QToolButton* button = flatButton(parent, name, geometry);
+    const QPixmap pixmap = artPicture(picture);
+    button->setIcon(pixmap);
+    if (!pixmap.isNull()) button->setIconSize(pixmap.size());
+    button->setText(caption);
+    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+QLabel* statusIcon(QWidget* parent, const char* name, QPoint at, const char* picture) {
+    auto* icon = place(new QLabel(parent), name, {at, QSize(16, 16)});
+    icon->setPixmap(artPicture(picture));
+    return icon;
+}
+
+QLabel* statusText(QWidget* parent, const char* name, QPoint at, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+} // namespace
+
+void TcMainForm::buildControls() {
+    PanelClient = place(new QFrame(this), "PanelClient", {0, 0, 792, 600});
+    PanelClient->setFrameStyle(QFrame::NoFrame);
+
+    Image3 = place(new QLabel(PanelClient), "Image3", {1, 1, 790, 598});
+    Image3->setPixmap(artPicture("main-background.jpg"));
+    Image3->setScaledContents(true);
+    Image3->setCursor(Qt::PointingHandCursor);
+    Image3->installEventFilter(this);
+
+    SpeedButton1 = flatButton(PanelClient, "SpeedButton1", {748, 1, 30, 29});
+    connect(SpeedButton1, &QToolButton::clicked, this, &TcMainForm::SpeedButton1Click);
+    SpeedButton2 = flatButton(PanelClient, "SpeedButton2", {716, 1, 30, 29});
+    connect(SpeedButton2, &QToolButton::clicked, this, &TcMainForm::SpeedButton2Click);
+    SpeedButton3 = flatButton(PanelClient, "SpeedButton3", {684, 1, 30, 29});
+    connect(SpeedButton3, &QToolButton::clicked, this, &TcMainForm::SpeedButton3Click);
+
+    ButtonUserBasic = pictureButton(PanelClient, "ButtonUserBasic", {488, 44, 93, 47}, "user-info.png",
+                                    QStringLiteral("用户信息"));
+    connect(ButtonUserBasic, &QToolButton::clicked, this, &TcMainForm::ButtonUserBasicClick);
+    ButtonGetPasswd = pictureButton(PanelClient, "ButtonGetPasswd", {680, 44, 93, 47}, "get-passwd.png",
+                                    QStringLiteral("忘记口令"));
+    connect(ButtonGetPasswd, &QToolButton::clicked, this, &TcMainForm::ButtonGetPasswdClick);
+
+    eSearch = place(new QLineEdit(PanelClient), "eSearch", {8, 98, 136, 20});
+    eSearch->setMaxLength(50);
+    ButtonSearch = pictureButton(PanelClient, "ButtonSearch", {145, 98, 39, 22}, "search.png", {});
+
+    LabelMyInfo =
+        place(new QLabel(QStringLiteral("我的课程"), PanelClient), "LabelMyInfo", {198, 103, 52, 12});
+    QFont bold = font();
+    bold.setBold(true);
+    LabelMyInfo->setFont(bold);
+    QPalette grey = LabelMyInfo->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x62, 0x62, 0x62));
+    LabelMyInfo->setPalette(grey);
+
+    ButtonReturn =
+        pictureButton(PanelClient, "ButtonReturn", {715, 97, 65, 23}, "return.png", QStringLiteral("返回"));
+    ButtonReturn->setFont(bold);
+    QPalette blue = ButtonReturn->palette();
+    blue.setColor(QPalette::ButtonText, Qt::blue);
+    ButtonReturn->setPalette(blue);
+
+    PanelDock = place(new QFrame(PanelClient), "PanelDock", {7, 126, 779, 451});
+    PanelDock->setFrameStyle(QFrame::NoFrame);
+    PanelDock->hide();
+
+    buildStatusLine();
+}
+
+void TcMainForm::buildStatusLine() {
+    Image4 = statusIcon(PanelClient, "Image4", {8, 581}, "status-ok.png");
+    Label1 = statusText(PanelClient, "Label1", {27, 583}, QStringLiteral("云端服务正常"));
+    Image5 = statusIcon(PanelClient, "Image5", {201, 580}, "status-version.png");
+    LabelVersion = statusText(PanelClient, "LabelVersion", {222, 584}, {});
+    Image1 = statusIcon(PanelClient, "Image1", {403, 581}, "status-user.png");
+    LabelUserBaseInfo = statusText(PanelClient, "LabelUserBaseInfo", {424, 583}, {});
+}
+
+void TcMainForm::buildMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ItemUserInfo = menuItem(PopupMenu1, "ItemUserInfo", QStringLiteral("用户信息"));
+    connect(ItemUserInfo, &QAction::triggered, this, &TcMainForm::ItemUserInfoClick);
+    ItemGetPasswd = menuItem(PopupMenu1, "ItemGetPasswd", QStringLiteral("忘记密码"));
+    connect(ItemGetPasswd, &QAction::triggered, this, &TcMainForm::ItemGetPasswdClick);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    ItemWebsite = menuItem(PopupMenu1, "ItemWebsite", QStringLiteral("Quorvel门户网站"));
+    connect(ItemWebsite, &QAction::triggered, this, &TcMainForm::ItemWebsiteClick);
+    N5 = menuItem(PopupMenu1, "N5", QStringLiteral("关注Quorvel微博"));
+    connect(N5, &QAction::triggered, this, &TcMainForm::N5Click);
+    ItemAbout = menuItem(PopupMenu1, "ItemAbout", QStringLiteral("关于(Quorvel云客户端)"));
+    connect(ItemAbout, &QAction::triggered, this, &TcMainForm::e2Click);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    N6 = PopupMenu1->addMenu(QStringLiteral("选项"));
+    N6->setObjectName(QStringLiteral("N6"));
+    ItemAutoRun = menuItem(N6, "ItemAutoRun", QStringLiteral("开机时自动启动"));
+    ItemAutoRun->setCheckable(true);
+    ItemExit = menuItem(PopupMenu1, "ItemExit", QStringLiteral("退出"));
+    connect(ItemExit, &QAction::triggered, this, &TcMainForm::ItemExitClick);
+
+    SpeedButton3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SpeedButton3, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { PopupMenu1->popup(SpeedButton3->mapToGlobal(at)); });
+}
+
+void TcMainForm::buildTrayIcon() {
+    RzTrayIcon1 = new QSystemTrayIcon(QIcon(artPicture("tray.png")), this);
+    RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
+    RzTrayIcon1->setContextMenu(PopupMenu1);
+    minimiser_ = new ApplicationMinimiser(*RzTrayIcon1, this);
+    connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) minimiser_->restore();
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) RzTrayIcon1->show();
+}

@@ -1,0 +1,238 @@
+#include "app/cMainUnit.h"
+
+#include "account/cNewVersionUnit.h"
+#include "account/cUserBasicUnit.h"
+#include "app/ApplicationMinimiser.h"
+#include "app/QvlApplication.h"
+#include "app/SettingsFile.h"
+#include "app/XPMenu.h"
+#include "catalog/cCatalogUnit.h"
+#include "platform/Desktop.h"
+#include "service/Config.h"
+#include "service/GbkQString.h"
+#include "service/MessageBox.h"
+#include "service/UiFonts.h"
+#include "service/cIntfUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+#include <memory>
+
+TcMainForm* cMainForm = nullptr;
+
+namespace {
+
+const QString kAboutText = QStringLiteral("Quorvel云客户端\n\n"
+                                          "登录后浏览您订阅的课堂、课程和课件，"
+                                          "课件由Quorvel课件播放器播放。\n\n"
+                                          "Quorvel在线课程服务");
+
+} // namespace
+
+TcMainForm::TcMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    cMainForm = this;
+    setObjectName(QStringLiteral("cMainForm"));
+    setFont(songFont(12));
+    setFixedSize(792, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    buildControls();
+    buildMenu();
+    // The tray icon is there before the login window, so its menu ends the program during the sign-in too.
+    buildTrayIcon();
+    FormCreate();
+    creating_ = false;
+}
+
+TcMainForm::~TcMainForm() {
+    if (cCatalogForm && PanelDock->isAncestorOf(cCatalogForm)) cCatalogForm = nullptr;
+    if (cMainForm == this) cMainForm = nullptr;
+}
+
+void TcMainForm::FormCreate() {
+    setWindowTitle(config::applicationTitle());
+    XPMenu::apply(this);
+
+    auto login = std::make_unique<TcLoginForm>(*this);
+    loginForm_ = login.get();
+    XPMenu::apply(login.get());
+    login->setWindowTitle(config::applicationTitle());
+
+    if (ReadSetting("cRememberPassword", "0") == "1") {
+        login->eUser->setText(fromGbk(ReadSetting("cUser", "")));
+        login->ePasswd->setText(fromGbk(ReadSetting("cPasswd", "")));
+        login->ecRememberPassword->setChecked(true);
+    }
+
+    login->exec();
+
+    // Browsing does not start when the program was told to end during the sign-in.
+    if (cIntf->Status == "0" && !terminated_) {
+        PanelDock->show();
+        cCatalogForm = new TcCatalogForm(*this, PanelDock);
+        cCatalogForm->setGeometry(PanelDock->rect());
+        cCatalogForm->show();
+    }
+    LabelUserBaseInfo->setText(fromGbk(cIntf->User) + QStringLiteral(",欢迎来到Quorvel！"));
+    LabelUserBaseInfo->adjustSize();
+    LabelVersion->setText(QStringLiteral("版本V") + fromGbk(ClientVersion()));
+    LabelVersion->adjustSize();
+
+    login.reset();
+    if (cIntf->Status.empty()) ItemExit->trigger();
+    ItemAutoRun->setChecked(ReadSetting("StartupWindowsRunSelf", "0") == "1");
+}
+
+QString TcMainForm::GetSettingsFileName() const {
+    return settings::fileName();
+}
+
+std::string TcMainForm::ReadSetting(const std::string& name, const std::string& defaultValue) const {
+    return settings::read(name, defaultValue);
+}
+
+void TcMainForm::WriteSetting(const std::string& name, const std::string& value) {
+    settings::write(name, value);
+}
+
+bool TcMainForm::CheckServiceRight() {
+    if (!cIntf->Key.empty() && !CurrentRoomId.empty()) return true;
+    messagebox::warning(QStringLiteral("对不起，您没有权限使用本次服务。"));
+    return false;
+}
+
+void TcMainForm::setPathText(const QString& path) {
+    LabelMyInfo->setText(path);
+    LabelMyInfo->adjustSize();
+}
+
+void TcMainForm::styleWidget(QWidget* widget) {
+    XPMenu::apply(widget);
+}
+
+std::string TcMainForm::RequestPlayUrl(const std::string&) {
+    return {};
+}
+
+void TcMainForm::SendToPlayer(const std::string&) {}
+
+void TcMainForm::disableAccountControls() {
+    for (QToolButton* button : {ButtonUserBasic, ButtonGetPasswd, ButtonSearch})
+        button->setEnabled(false);
+    ItemUserInfo->setEnabled(false);
+    ItemGetPasswd->setEnabled(false);
+}
+
+void TcMainForm::minimiseApplication() {
+    minimiser_->minimise();
+}
+
+void TcMainForm::handleException(const std::exception& error) {
+    QvlApplication::ShowException(error);
+}
+
+void TcMainForm::Image3MouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+}
+
+void TcMainForm::SpeedButton1Click() {
+    Terminate();
+}
+
+void TcMainForm::ItemExitClick() {
+    Terminate();
+}
+
+void TcMainForm::SpeedButton2Click() {
+    minimiseApplication();
+}
+
+void TcMainForm::SpeedButton3Click() {
+    PopupMenu1->popup(SpeedButton3->mapToGlobal(QPoint(0, 0)));
+}
+
+void TcMainForm::ItemWebsiteClick() {
+    platform::desktop().openUrl(config::webSiteAddress());
+}
+
+void TcMainForm::N5Click() {
+    platform::desktop().openUrl(config::microblogAddress());
+}
+
+void TcMainForm::ItemGetPasswdClick() {
+    platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/sitecp.html?action=forget"));
+}
+
+// A performed click of a disabled menu item does nothing, which is what keeps the free trial's buttons inert.
+void TcMainForm::ButtonGetPasswdClick() {
+    ItemGetPasswd->trigger();
+}
+
+void TcMainForm::ButtonUserBasicClick() {
+    ItemUserInfo->trigger();
+}
+
+void TcMainForm::ItemUserInfoClick() {
+    if (!CheckServiceRight()) return;
+    TcUserBasicForm userBasic;
+    XPMenu::apply(&userBasic);
+    userBasic.Image1->setPixmap(ButtonUserBasic->icon().pixmap(32, 32));
+    userBasic.setWindowTitle(config::applicationTitle());
+    userBasic.exec();
+}
+
+void TcMainForm::e2Click() {
+    messagebox::information(kAboutText, config::applicationTitle() + QStringLiteral("(V") +
+                                            fromGbk(ClientVersion()) + u')');
+}
+
+bool TcMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image3 && event->type() == QEvent::MouseButtonPress) {
+        Image3MouseDown(static_cast<QMouseEvent*>(event)->button());
+        return true;
+    }
+    return false;
+}
+
+// Closing the main window by the system's means ends the program, as its close button does.
+void TcMainForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Terminate();
+}
+
+// While the window is being created the message loop has not started: telling the application to quit
+// would not reach the modal windows of the sign-in and would make every later modal showing return at once.
+// So the sign-in is ended here instead, and the program start does not enter the loop.
+void TcMainForm::Terminate() {
+    terminated_ = true;
+    if (creating_)
+        endSignIn();
+    else
+        QCoreApplication::exit(0);
+}
+
+// Ends the modal windows of the sign-in, the login window as cancelled. Windows minimised to the tray come
+// back first, as a hidden dialog cannot be ended.
+void TcMainForm::endSignIn() {
+    minimiser_->restore();
+    QList<QPointer<QDialog>> dialogs;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window);
+            dialog && dialog != loginForm_ && dialog->isModal())
+            dialogs.append(dialog);
+    for (const QPointer<QDialog>& dialog : dialogs)
+        if (dialog && dialog->isVisible()) dialog->reject();
+    if (loginForm_ && loginForm_->isVisible()) loginForm_->ButtonCloseClick();
+}

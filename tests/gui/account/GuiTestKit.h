@@ -1,0 +1,64 @@
+#pragma once
+
+// Pieces shared by the window tests of the account and application areas.
+
+#include "platform/Desktop.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace guitest {
+
+// Runs `action` from inside the modal loop of the first window of type Window that becomes the active modal
+// window. The returned watcher can be deleted to give up waiting.
+template <class Window> QPointer<QTimer> whenModal(std::function<void(Window&)> action) {
+    auto* watcher = new QTimer(qApp);
+    watcher->setInterval(5);
+    QObject::connect(watcher, &QTimer::timeout, [watcher, action] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!window) return;
+        watcher->stop();
+        watcher->deleteLater();
+        action(*window);
+    });
+    watcher->start();
+    return watcher;
+}
+
+// Records the addresses handed to the desktop instead of opening a browser.
+class RecordingDesktop : public platform::Desktop {
+public:
+    void openUrl(const QString& address) override { opened.push_back(address); }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+    std::vector<QString> opened;
+};
+
+// The command line the application object sees: QCoreApplication::arguments() reads it anew on every call,
+// so a test can change the arguments after the application has been created.
+class ClientArguments {
+public:
+    explicit ClientArguments(const char* program) { argv_[0] = const_cast<char*>(program); }
+    int& argc() { return argc_; }
+    char** argv() { return argv_; }
+    void set(const QStringList& arguments) {
+        storage_.clear();
+        for (const QString& argument : arguments.mid(0, kMaxArguments))
+            storage_.push_back(argument.toLocal8Bit());
+        argc_ = 1 + static_cast<int>(storage_.size());
+        for (std::size_t i = 0; i < storage_.size(); ++i)
+            argv_[i + 1] = storage_[i].data();
+        argv_[argc_] = nullptr;
+    }
+
+private:
+    static constexpr int kMaxArguments = 8;
+    int argc_ = 1;
+    char* argv_[kMaxArguments + 2] = {};
+    std::vector<QByteArray> storage_;
+};
+
+} // namespace guitest

@@ -1,0 +1,411 @@
+#include "FakeLoginHost.h"
+#include "FakeService.h"
+#include "GuiTestKit.h"
+#include "Packets.h"
+#include "account/cLoginUnit.h"
+#include "account/cNewVersionUnit.h"
+#include "service/MessageBox.h"
+#include "service/cIntfUnit.h"
+#include "service/cProcessUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testsupport;
+
+extern guitest::ClientArguments clientArguments;
+extern guitest::RecordingDesktop recordingDesktop;
+
+namespace {
+
+using Writes = std::vector<std::pair<std::string, std::string>>;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+const Writes kRemembered = {{"cRememberPassword", "1"}, {"cUser", "alice"}, {"cPasswd", "pw1"}};
+const Writes kForgotten = {{"cRememberPassword", "0"}, {"cUser", ""}, {"cPasswd", ""}};
+
+std::string loginAnswer(const std::vector<std::string>& columns, const std::vector<std::string>& row) {
+    return makePacket(columns, {row});
+}
+
+} // namespace
+
+class LoginWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> service;
+    std::unique_ptr<TcIntf> intf;
+    std::unique_ptr<FakeLoginHost> host;
+    std::unique_ptr<TcLoginForm> login;
+
+    void answerLogin(const std::string& body) { service->route("/v1/login", ScriptedAnswer::ok(body)); }
+
+    void signIn(const QString& user, const QString& password, bool remember) {
+        login->eUser->setText(user);
+        login->ePasswd->setText(password);
+        login->ecRememberPassword->setChecked(remember);
+        QTest::mouseClick(login->ButtonOk, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("QVL_WEBSITE", "http://site.test");
+        qputenv("QVL_MICROBLOG", "http://blog.test/quorvel");
+    }
+
+    void init() {
+        service = std::make_unique<FakeService>();
+        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
+        intf = std::make_unique<TcIntf>();
+        cIntf = intf.get();
+        host = std::make_unique<FakeLoginHost>();
+        clientArguments.set({});
+        login = std::make_unique<TcLoginForm>(*host);
+        login->show();
+        QCoreApplication::sendPostedEvents(login.get());
+        messagebox::takeRecorded();
+        recordingDesktop.opened.clear();
+    }
+
+    void cleanup() {
+        login.reset();
+        cIntf = nullptr;
+        intf.reset();
+        service.reset();
+    }
+
+    void signInSendsTheTrimmedFieldsAndOpensTheSession() {
+        answerLogin(loginAnswer({"status", "name", "k"}, {"0", "张三", "KEY1"}));
+        signIn(QStringLiteral(" alice "), QStringLiteral("\tpw 1 "), false);
+
+        const auto requests = service->requestsTo("/v1/login");
+        QCOMPARE(requests.size(), 1u);
+        QCOMPARE(requests[0].formFields(),
+                 (Fields{{"version", QVL_TEST_VERSION}, {"user", "alice"}, {"passwd", "pw 1"}}));
+        QCOMPARE(login->eUser->text(), QStringLiteral("alice"));
+        QCOMPARE(login->ePasswd->text(), QStringLiteral("pw 1"));
+        QCOMPARE(cProcessForm()->Label1->text(), QStringLiteral("alice正在登录，请稍后..."));
+        QCOMPARE(cIntf->Status, std::string("0"));
+        QCOMPARE(cIntf->DisplayName, gbkOf("张三"));
+        QCOMPARE(cIntf->Key, std::string("KEY1"));
+        QCOMPARE(cIntf->User, std::string("alice"));
+        QCOMPARE(cIntf->Password, std::string("pw 1"));
+        QCOMPARE(login->result(), int(QDialog::Accepted));
+        QVERIFY(!login->isVisible());
+        QCOMPARE(host->writes, kForgotten);
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void answersThatKeepTheWindowOpen_data() {
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QByteArray>("status");
+        const auto packet = [](std::vector<std::string> columns, std::vector<std::string> row) {
+            return QByteArray::fromStdString(loginAnswer(columns, row));
+        };
+        QTest::newRow("user missing or disabled")
+            << 200 << packet({"status"}, {"-1"}) << QStringLiteral("登录失败(用户不存在或者已被禁用)。")
+            << QByteArray();
+        QTest::newRow("wrong password") << 200 << packet({"status"}, {"1"})
+                                        << QStringLiteral("登录失败(用户名，口令不正确)。") << QByteArray();
+        QTest::newRow("another status") << 200 << packet({"status"}, {"7"}) << QString() << QByteArray();
+        QTest::newRow("status with blanks") << 200 << packet({"status"}, {" 0"}) << QString() << QByteArray();
+        QTest::newRow("no rows") << 200 << QByteArray::fromStdString(makePacket({"status"}, {})) << QString()
+                                 << QByteArray();
+        QTest::newRow("empty body") << 200 << QByteArray() << QString() << QByteArray();
+        QTest::newRow("failed request")
+            << 500 << QByteArray() << QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常).")
+            << QByteArray();
+        QTest::newRow("no status field")
+            << 200 << packet({"name", "k"}, {"张三", "KEY1"}) << QString() << QByteArray();
+        QTest::newRow("signed in without k")
+            << 200 << packet({"status", "name"}, {"0", "张三"}) << QString() << QByteArray("0");
+    }
+
+    void answersThatKeepTheWindowOpen() {
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, warning);
+        QFETCH(QByteArray, status);
+        service->route("/v1/login", ScriptedAnswer::withStatus(httpStatus, body.toStdString()));
+        cIntf->Status = "stale";
+
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
+
+        QVERIFY(login->isVisible());
+        QCOMPARE(cIntf->Status, status.toStdString());
+        QVERIFY(cIntf->Key.empty());
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), warning.isEmpty() ? 0u : 1u);
+        if (!warning.isEmpty()) {
+            QCOMPARE(shown[0].text, warning);
+            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        }
+        QCOMPARE(host->writes, kRemembered);
+    }
+
+    void refusedWriteEndsTheHandlerAtItsBoundary() {
+        answerLogin(loginAnswer({"status"}, {"1"}));
+        host->refuseWrites = true;
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
+        QCOMPARE(host->errors, std::vector<std::string>{"Unable to write to /settings/qvlProjects.ini"});
+        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QVERIFY(login->isVisible());
+        host->refuseWrites = false;
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), false);
+        QCOMPARE(host->writes, kForgotten);
+    }
+
+    void emptyBoxesWarnAndSendNothing_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("userShown");
+        QTest::newRow("user of blanks") << QStringLiteral("   ") << QStringLiteral("pw1") << QString();
+        QTest::newRow("password of blanks")
+            << QStringLiteral(" alice") << QStringLiteral(" \t") << QStringLiteral("alice");
+    }
+
+    void emptyBoxesWarnAndSendNothing() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, userShown);
+        cIntf->Status = "stale";
+        signIn(user, password, true);
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 1u);
+        QCOMPARE(shown[0].text, QStringLiteral("用户名，口令不能为空，请输入。"));
+        QCOMPARE(login->eUser->text(), userShown);
+        QVERIFY(service->requests().empty());
+        QVERIFY(host->writes.empty());
+        QCOMPARE(cIntf->Status, std::string("stale"));
+    }
+
+    void enterSignsInOnlyFromThePasswordBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("password box") << QStringLiteral("ePasswd") << 1;
+        QTest::newRow("user box") << QStringLiteral("eUser") << 0;
+    }
+
+    void enterSignsInOnlyFromThePasswordBox() {
+        QFETCH(QString, box);
+        QFETCH(int, requests);
+        answerLogin(loginAnswer({"status"}, {"1"}));
+        login->eUser->setText(QStringLiteral("alice"));
+        login->ePasswd->setText(QStringLiteral("pw1"));
+        QTest::keyClick(login->findChild<QLineEdit*>(box), Qt::Key_Return);
+        QCOMPARE(int(service->requestsTo("/v1/login").size()), requests);
+        QVERIFY(login->isVisible());
+    }
+
+    void statusTwoRaisesTheNewVersionWindowEveryTime() {
+        const std::string address = "http://download.test/qvlClient-setup";
+        answerLogin(loginAnswer({"status", "name", "k"}, {"2", "1.0.0.9", address}));
+        int shown = 0;
+        guitest::whenModal<TcNewVersionForm>([&](TcNewVersionForm& window) {
+            ++shown;
+            QCOMPARE(window.pCurrVersion->text(), QStringLiteral(QVL_TEST_VERSION));
+            QCOMPARE(window.pNewVersion->text(), QStringLiteral("1.0.0.9"));
+            QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel云客户端"));
+            QCOMPARE(host->styled, std::vector<QWidget*>{&window});
+            QVERIFY(host->writes.empty());
+            QTest::mouseClick(window.ButtonDownload, Qt::LeftButton);
+            QTest::mouseClick(window.ButtonDownload, Qt::LeftButton);
+            QVERIFY(window.isVisible());
+            QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
+        });
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
+
+        QCOMPARE(shown, 1);
+        QCOMPARE(recordingDesktop.opened, std::vector<QString>(2, QString::fromStdString(address)));
+        QVERIFY(login->isVisible());
+        QVERIFY(cIntf->Status.empty());
+        QCOMPARE(host->writes, kRemembered);
+
+        guitest::whenModal<TcNewVersionForm>([&](TcNewVersionForm& window) {
+            ++shown;
+            window.close();
+        });
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
+        QCOMPARE(shown, 2);
+        QVERIFY(login->isVisible());
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void newVersionWindowNeedsBothFields_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("without name")
+            << QByteArray::fromStdString(loginAnswer({"status", "k"}, {"2", "http://d.test"}));
+        QTest::newRow("without k") << QByteArray::fromStdString(
+            loginAnswer({"status", "name"}, {"2", "1.0.0.9"}));
+    }
+
+    void newVersionWindowNeedsBothFields() {
+        QFETCH(QByteArray, body);
+        answerLogin(body.toStdString());
+        int shown = 0;
+        QPointer<QTimer> watcher = guitest::whenModal<TcNewVersionForm>([&](TcNewVersionForm& window) {
+            ++shown;
+            window.close();
+        });
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), false);
+        delete watcher;
+        QCOMPARE(shown, 0);
+        QVERIFY(login->isVisible());
+        QVERIFY(messagebox::takeRecorded().empty());
+        QCOMPARE(host->writes, kForgotten);
+    }
+
+    void freeTrialSendsAndStoresNothing() {
+        cIntf->Key = "OLD";
+        cIntf->Password = "kept";
+        login->eUser->setText(QStringLiteral("alice"));
+        login->ePasswd->setText(QStringLiteral("pw1"));
+        login->ecRememberPassword->setChecked(true);
+        QTest::mouseClick(login->SpeedButton1, Qt::LeftButton);
+
+        QVERIFY(service->requests().empty());
+        QVERIFY(host->writes.empty());
+        QVERIFY(host->accountControlsDisabled);
+        QCOMPARE(cIntf->Status, std::string("0"));
+        QCOMPARE(cIntf->DisplayName, gbkOf("免费试听"));
+        QVERIFY(cIntf->Key.empty());
+        QCOMPARE(cIntf->User, std::string("demo"));
+        QCOMPARE(cIntf->Password, std::string("kept"));
+        QVERIFY(!login->isVisible());
+    }
+
+    void closeAndCancelEmptyTheStatus_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("close") << QStringLiteral("ButtonClose");
+        QTest::newRow("cancel") << QStringLiteral("SpeedButton2");
+    }
+
+    void closeAndCancelEmptyTheStatus() {
+        QFETCH(QString, button);
+        cIntf->Status = "0";
+        QTest::mouseClick(login->findChild<QToolButton*>(button), Qt::LeftButton);
+        QVERIFY(cIntf->Status.empty());
+        QCOMPARE(login->result(), int(QDialog::Rejected));
+        QVERIFY(!login->isVisible());
+    }
+
+    void linkLabels_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("my Quorvel") << QStringLiteral("Label6")
+                                    << QStringLiteral("http://site.test/sitecp.html?action=login");
+        QTest::newRow("register") << QStringLiteral("Label4")
+                                  << QStringLiteral("http://site.test/register.html");
+        QTest::newRow("forgotten") << QStringLiteral("Label7")
+                                   << QStringLiteral("http://site.test/sitecp.html?action=forget");
+        QTest::newRow("microblog") << QStringLiteral("Label5") << QStringLiteral("http://blog.test/quorvel");
+    }
+
+    void linkLabels() {
+        QFETCH(QString, label);
+        QFETCH(QString, address);
+        auto* link = login->findChild<QLabel*>(label);
+        const auto colour = [link] { return link->palette().color(QPalette::WindowText); };
+        QCOMPARE(colour(), QColor(Qt::blue));
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(link, &enter);
+        QCOMPARE(colour(), QColor(Qt::red));
+        QVERIFY(link->font().underline());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(link, &leave);
+        QCOMPARE(colour(), QColor(Qt::blue));
+        QVERIFY(!link->font().underline());
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(recordingDesktop.opened, std::vector<QString>{address});
+    }
+
+    void startsMinimisedOnlyForTheExactFirstArgument_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("minimised");
+        QTest::newRow("Minimize") << QStringList{"Minimize"} << 1;
+        QTest::newRow("other letter case") << QStringList{"minimize"} << 0;
+        QTest::newRow("second place") << QStringList{"-x", "Minimize"} << 0;
+        QTest::newRow("no argument") << QStringList{} << 0;
+    }
+
+    void startsMinimisedOnlyForTheExactFirstArgument() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, minimised);
+        clientArguments.set(arguments);
+        FakeLoginHost starting;
+        TcLoginForm window(starting);
+        QCOMPARE(starting.minimised, 0);
+        QCoreApplication::sendPostedEvents(&window);
+        QCOMPARE(starting.minimised, minimised);
+    }
+
+    void controlsAtTheirPlaces_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("place");
+        const std::pair<const char*, QRect> places[] = {{"PanelClient", {0, 0, 641, 481}},
+                                                        {"ImageClient", {2, 2, 640, 480}},
+                                                        {"eUIStyle", {409, 249, 180, 24}},
+                                                        {"eUser", {409, 279, 180, 24}},
+                                                        {"ePasswd", {409, 310, 180, 24}},
+                                                        {"ecRememberPassword", {408, 343, 15, 16}},
+                                                        {"ButtonOk", {366, 365, 100, 30}},
+                                                        {"SpeedButton2", {487, 365, 101, 30}},
+                                                        {"SpeedButton1", {487, 411, 100, 30}},
+                                                        {"SpeedButton3", {589, 11, 22, 18}},
+                                                        {"ButtonClose", {613, 11, 22, 18}},
+                                                        // Labels take the width of their text.
+                                                        {"Label6", {342, 161, 0, 0}},
+                                                        {"Label4", {414, 161, 0, 0}},
+                                                        {"Label7", {484, 161, 0, 0}},
+                                                        {"Label5", {548, 161, 0, 0}},
+                                                        {"Label8", {344, 254, 0, 0}},
+                                                        {"Label1", {338, 285, 0, 0}},
+                                                        {"Label2", {368, 316, 0, 0}},
+                                                        {"Label3", {432, 344, 0, 0}}};
+        for (const auto& [name, place] : places)
+            QTest::newRow(name) << QString::fromLatin1(name) << place;
+    }
+
+    void controlsAtTheirPlaces() {
+        QFETCH(QString, control);
+        QFETCH(QRect, place);
+        QCOMPARE(login->size(), QSize(641, 481));
+        auto* widget = login->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        if (place.isEmpty())
+            QCOMPARE(widget->pos(), place.topLeft());
+        else
+            QCOMPARE(widget->geometry(), place);
+    }
+
+    void boxesAndKeyboardOrder() {
+        QCOMPARE(login->eUser->maxLength(), 50);
+        QCOMPARE(login->ePasswd->maxLength(), 50);
+        QCOMPARE(login->ePasswd->echoMode(), QLineEdit::Password);
+        QCOMPARE(login->eUIStyle->count(), 1);
+        QCOMPARE(login->eUIStyle->currentText(), QStringLiteral("彩版 (丰富多彩)"));
+        QVERIFY(login->windowFlags() & Qt::FramelessWindowHint);
+        const QWidget* expected[] = {login->eUser, login->ePasswd, login->ecRememberPassword, login->eUIStyle,
+                                     login->eUser};
+        for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
+            QWidget* next = expected[i]->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus)
+                next = next->nextInFocusChain();
+            QCOMPARE(next, expected[i + 1]);
+        }
+    }
+};
+
+int runLoginWindowTests(int argc, char** argv) {
+    LoginWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LoginWindowTest.moc"

@@ -1,0 +1,96 @@
+#include "GuiTestKit.h"
+#include "account/cNewVersionUnit.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+extern guitest::RecordingDesktop recordingDesktop;
+
+class NewVersionWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TcNewVersionForm> window;
+
+private slots:
+    void init() {
+        window = std::make_unique<TcNewVersionForm>();
+        window->DownloadAddress = "http://download.test/setup";
+        window->show();
+        recordingDesktop.opened.clear();
+    }
+
+    void cleanup() { window.reset(); }
+
+    void downloadOpensTheAddressAndStaysOpen() {
+        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
+        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
+        QCOMPARE(recordingDesktop.opened,
+                 std::vector<QString>(2, QStringLiteral("http://download.test/setup")));
+        QVERIFY(window->isVisible());
+    }
+
+    void cancelAndTitleBarCloseCloseIt_data() {
+        QTest::addColumn<bool>("byCancel");
+        QTest::newRow("cancel button") << true;
+        QTest::newRow("title-bar close") << false;
+    }
+
+    void cancelAndTitleBarCloseCloseIt() {
+        QFETCH(bool, byCancel);
+        if (byCancel)
+            QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+        else
+            window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->result(), int(QDialog::Rejected));
+        QVERIFY(recordingDesktop.opened.empty());
+    }
+
+    void framedWindowWithItsTexts() {
+        QCOMPARE(window->size(), QSize(423, 211));
+        QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(window->windowFlags() & Qt::WindowContextHelpButtonHint);
+        QVERIFY(window->pCurrVersion->text().isEmpty());
+        QVERIFY(window->pNewVersion->text().isEmpty());
+        QCOMPARE(window->pUpdateType->text(), QStringLiteral("系统提示：需要强制升级"));
+        QCOMPARE(window->Label1->text(), QStringLiteral("发现新版本"));
+        QCOMPARE(window->ButtonDownload->text(), QStringLiteral("下载升级"));
+        QCOMPARE(window->SpeedButton2->text(), QStringLiteral("取消"));
+    }
+
+    void controlsAtTheirPlaces_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("place");
+        const std::pair<const char*, QRect> places[] = {{"Panel1", {0, 0, 423, 41}},
+                                                        {"Image1", {5, 4, 30, 32}},
+                                                        {"Label1", {45, 9, 115, 21}},
+                                                        {"Panel3", {0, 41, 423, 136}},
+                                                        {"Label2", {24, 25, 60, 12}},
+                                                        {"pCurrVersion", {89, 18, 185, 25}},
+                                                        {"Label3", {24, 60, 60, 12}},
+                                                        {"pNewVersion", {89, 54, 185, 25}},
+                                                        {"pUpdateType", {89, 90, 321, 28}},
+                                                        {"Image2", {69, 5, 16, 16}},
+                                                        {"ButtonDownload", {306, 32, 103, 44}},
+                                                        {"Panel2", {0, 177, 423, 34}},
+                                                        {"SpeedButton2", {349, 5, 65, 24}}};
+        for (const auto& [name, place] : places)
+            QTest::newRow(name) << QString::fromLatin1(name) << place;
+    }
+
+    void controlsAtTheirPlaces() {
+        QFETCH(QString, control);
+        QFETCH(QRect, place);
+        auto* widget = window->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), place);
+    }
+};
+
+int runNewVersionWindowTests(int argc, char** argv) {
+    NewVersionWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "NewVersionWindowTest.moc"

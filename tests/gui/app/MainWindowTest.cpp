@@ -1,0 +1,379 @@
+#include "FakeService.h"
+#include "GuiTestKit.h"
+#include "Packets.h"
+#include "account/cUserBasicUnit.h"
+#include "app/SettingsFile.h"
+#include "app/cMainUnit.h"
+#include "catalog/cCatalogUnit.h"
+#include "core/ProfileFile.h"
+#include "platform/Paths.h"
+#include "service/MessageBox.h"
+#include "service/cIntfUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testsupport;
+
+extern guitest::ClientArguments clientArguments;
+extern guitest::RecordingDesktop recordingDesktop;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quorvel云客户端");
+
+std::string settingsPath() {
+    return QFile::encodeName(settings::fileName()).toStdString();
+}
+
+std::string stored(const char* key) {
+    return profile::readValue(settingsPath(), "qvl_v1", key).value_or("<missing>");
+}
+
+void store(const char* key, const std::string& value) {
+    profile::writeValue(settingsPath(), "qvl_v1", key, value);
+}
+
+// What the login window held when it came up.
+struct LoginBoxes {
+    QString user;
+    QString password;
+    bool remembered = false;
+};
+
+LoginBoxes boxesOf(const TcLoginForm& login) {
+    return {login.eUser->text(), login.ePasswd->text(), login.ecRememberPassword->isChecked()};
+}
+
+void fillAndClick(TcLoginForm& login, QToolButton* button, bool remember = true) {
+    login.eUser->setText(QStringLiteral("alice"));
+    login.ePasswd->setText(QStringLiteral("pw1"));
+    login.ecRememberPassword->setChecked(remember);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> service;
+    std::unique_ptr<TcIntf> intf;
+    std::unique_ptr<TcMainForm> mainForm;
+    QByteArray settingsHome;
+
+    void answerLogin(const std::vector<std::string>& columns, const std::vector<std::string>& row) {
+        service->route("/v1/login", ScriptedAnswer::ok(makePacket(columns, {row})));
+    }
+
+    // Creates the main window, which runs the sign-in; `atLogin` acts in the login window's modal loop.
+    void startClient(std::function<void(TcLoginForm&)> atLogin) {
+        guitest::whenModal<TcLoginForm>(std::move(atLogin));
+        mainForm = std::make_unique<TcMainForm>();
+    }
+
+    void cancelled() {
+        startClient([](TcLoginForm& login) { QTest::mouseClick(login.ButtonClose, Qt::LeftButton); });
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("QVL_WEBSITE", "http://site.test");
+        settingsHome = qgetenv("XDG_CONFIG_HOME");
+    }
+
+    void init() {
+        service = std::make_unique<FakeService>();
+        const std::string noRows = makePacket({"id", "name"}, {});
+        for (const char* path : {"/v1/room", "/v1/free", "/v1/catalog", "/v1/course", "/v1/basic"})
+            service->route(path, ScriptedAnswer::ok(noRows));
+        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
+        intf = std::make_unique<TcIntf>();
+        cIntf = intf.get();
+        clientArguments.set({});
+        QFile::remove(settings::fileName());
+        QDir().mkpath(platform::settingsDirectory());
+        messagebox::takeRecorded();
+        recordingDesktop.opened.clear();
+    }
+
+    void cleanup() {
+        mainForm.reset();
+        cIntf = nullptr;
+        intf.reset();
+        service.reset();
+        qputenv("XDG_CONFIG_HOME", settingsHome);
+    }
+
+    void signInDocksTheCatalogAndFillsTheStatusLine() {
+        answerLogin({"status", "name", "k"}, {"0", "张三", "KEY1"});
+        LoginBoxes atStart;
+        startClient([&](TcLoginForm& login) {
+            atStart = boxesOf(login);
+            fillAndClick(login, login.ButtonOk);
+        });
+
+        QVERIFY(!mainForm->Terminated());
+        QCOMPARE(cMainForm, mainForm.get());
+        QCOMPARE(atStart.user, QString());
+        QCOMPARE(atStart.password, QString());
+        QVERIFY(!atStart.remembered);
+        QCOMPARE(service->requestsTo("/v1/login").size(), 1u);
+        QVERIFY(cCatalogForm);
+        QCOMPARE(cCatalogForm->parentWidget(), mainForm->PanelDock);
+        QCOMPARE(cCatalogForm->geometry(), mainForm->PanelDock->rect());
+        QVERIFY(mainForm->PanelDock->isVisibleTo(mainForm.get()));
+        QCOMPARE(mainForm->LabelUserBaseInfo->text(), QStringLiteral("alice,欢迎来到Quorvel！"));
+        QCOMPARE(mainForm->LabelVersion->text(), QStringLiteral("版本V" QVL_TEST_VERSION));
+        QCOMPARE(mainForm->windowTitle(), kTitle);
+        QVERIFY(!mainForm->ItemAutoRun->isChecked());
+
+        QCOMPARE(stored("cRememberPassword"), std::string("1"));
+        QCOMPARE(stored("cUser"), std::string("alice"));
+        QVERIFY(stored("cPasswd").starts_with("qvlp1:"));
+        QCOMPARE(mainForm->ReadSetting("cPasswd", ""), std::string("pw1"));
+
+        // Signed in, but no room is open yet.
+        QTest::mouseClick(mainForm->ButtonUserBasic, Qt::LeftButton);
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 1u);
+        QCOMPARE(shown[0].text, QStringLiteral("对不起，您没有权限使用本次服务。"));
+        QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+
+        mainForm->CurrentRoomId = "r1";
+        bool opened = false;
+        guitest::whenModal<TcUserBasicForm>([&](TcUserBasicForm& window) {
+            opened = true;
+            QCOMPARE(window.windowTitle(), kTitle);
+            QCOMPARE(window.Image1->pixmap().size(), QSize(32, 32));
+            window.reject();
+        });
+        QTest::mouseClick(mainForm->ButtonUserBasic, Qt::LeftButton);
+        QVERIFY(opened);
+    }
+
+    void loginWindowPreFilledFromTheSettings_data() {
+        QTest::addColumn<QByteArray>("file"); // null: no file
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("no file") << QByteArray() << QString() << QString() << false;
+        QTest::newRow("remembered without keys")
+            << QByteArray("[qvl_v1]\ncRememberPassword=1\n") << QString() << QString() << true;
+        QTest::newRow("remember flag not exactly 1")
+            << QByteArray("[qvl_v1]\ncRememberPassword=true\ncUser=bob\ncPasswd=old\n") << QString()
+            << QString() << false;
+        QTest::newRow("plain password of an earlier version")
+            << QByteArray("[qvl_v1]\ncRememberPassword=1\ncUser=bob\ncPasswd=old\n") << QStringLiteral("bob")
+            << QStringLiteral("old") << true;
+        QTest::newRow("password that does not open")
+            << QByteArray("[qvl_v1]\ncRememberPassword=1\ncUser=bob\ncPasswd=qvlp1:") + QByteArray(60, 'A') +
+                   "\n"
+            << QStringLiteral("bob") << QString() << true;
+        QTest::newRow("duplicate keys: the first counts")
+            << QByteArray("[qvl_v1]\ncRememberPassword=1\ncUser=bob\ncUser=eve\n[qvl_v1]\ncPasswd=late\n")
+            << QStringLiteral("bob") << QString() << true;
+        QTest::newRow("binary file") << QByteArray("\x00\xff[qvl\x00\x01\xfe=\n\x80", 10) << QString()
+                                     << QString() << false;
+    }
+
+    void loginWindowPreFilledFromTheSettings() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, remembered);
+        if (!file.isNull()) {
+            QFile settingsFile(settings::fileName());
+            QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+            settingsFile.write(file);
+        }
+        LoginBoxes atStart;
+        startClient([&](TcLoginForm& login) {
+            atStart = boxesOf(login);
+            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+        });
+        QCOMPARE(atStart.user, user);
+        QCOMPARE(atStart.password, password);
+        QCOMPARE(atStart.remembered, remembered);
+    }
+
+    void plainPasswordIsProtectedAtTheNextAttempt() {
+        store("cRememberPassword", "1");
+        store("cUser", "alice");
+        store("cPasswd", "pw1");
+        answerLogin({"status"}, {"1"});
+        startClient([](TcLoginForm& login) {
+            QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
+            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+        });
+        QVERIFY(stored("cPasswd").starts_with("qvlp1:"));
+        QVERIFY(stored("cPasswd").find("pw1") == std::string::npos);
+        QCOMPARE(mainForm->ReadSetting("cPasswd", ""), std::string("pw1"));
+    }
+
+    void endingTheSignInEndsTheProgram_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << QStringLiteral("ButtonClose");
+        QTest::newRow("cancel button") << QStringLiteral("SpeedButton2");
+        QTest::newRow("exit from the tray menu") << QStringLiteral("ItemExit");
+    }
+
+    void endingTheSignInEndsTheProgram() {
+        QFETCH(QString, how);
+        answerLogin({"status"}, {"1"});
+        startClient([how](TcLoginForm& login) {
+            fillAndClick(login, login.ButtonOk);
+            if (how == QLatin1String("ItemExit"))
+                cMainForm->ItemExit->trigger();
+            else
+                QTest::mouseClick(login.findChild<QToolButton*>(how), Qt::LeftButton);
+        });
+        QVERIFY(mainForm->Terminated());
+        QVERIFY(cIntf->Status.empty());
+        QVERIFY(!cCatalogForm);
+        QVERIFY(!mainForm->PanelDock->isVisibleTo(mainForm.get()));
+        // Settings written by the attempt before stay.
+        QCOMPARE(stored("cUser"), std::string("alice"));
+    }
+
+    void freeTrialDisablesTheAccountControls() {
+        startClient([](TcLoginForm& login) { fillAndClick(login, login.SpeedButton1); });
+
+        QVERIFY(!mainForm->Terminated());
+        QVERIFY(service->requestsTo("/v1/login").empty());
+        QVERIFY(!QFile::exists(settings::fileName()));
+        QVERIFY(cCatalogForm);
+        QCOMPARE(mainForm->LabelUserBaseInfo->text(), QStringLiteral("demo,欢迎来到Quorvel！"));
+        QCOMPARE(mainForm->LabelVersion->text(), QStringLiteral("版本V" QVL_TEST_VERSION));
+        for (QWidget* control : {static_cast<QWidget*>(mainForm->ButtonUserBasic),
+                                 static_cast<QWidget*>(mainForm->ButtonGetPasswd),
+                                 static_cast<QWidget*>(mainForm->ButtonSearch)})
+            QVERIFY(!control->isEnabled());
+        QVERIFY(!mainForm->ItemUserInfo->isEnabled());
+        QVERIFY(!mainForm->ItemGetPasswd->isEnabled());
+
+        // The buttons pass their clicks to the disabled menu items, which do nothing.
+        mainForm->ButtonGetPasswdClick();
+        mainForm->ButtonUserBasicClick();
+        QVERIFY(recordingDesktop.opened.empty());
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void startsMinimisedWithTheMinimizeArgument() {
+        clientArguments.set({QStringLiteral("Minimize")});
+        bool minimised = false;
+        startClient([&](TcLoginForm& login) {
+            QCoreApplication::sendPostedEvents(&login);
+            minimised = login.isMinimized();
+            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+        });
+        QVERIFY(minimised);
+    }
+
+    void refusedSettingsWriteReachesTheDefaultErrorHandler() {
+        QTemporaryDir scratch;
+        QFile blocker(scratch.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/config")));
+        answerLogin({"status"}, {"1"});
+        startClient([](TcLoginForm& login) {
+            fillAndClick(login, login.ButtonOk);
+            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+        });
+
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 2u);
+        QCOMPARE(shown[0].text, QStringLiteral("登录失败(用户名，口令不正确)。"));
+        QCOMPARE(shown[1].text, QStringLiteral("Unable to write to ") + settings::fileName() + u'.');
+        QCOMPARE(shown[1].caption, kTitle);
+        QVERIFY(shown[1].icon == messagebox::Icon::Error);
+        QVERIFY(mainForm->Terminated());
+    }
+
+    void aboutBoxCarriesTheVersion() {
+        cancelled();
+        mainForm->ItemAbout->trigger();
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 1u);
+        QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端(V" QVL_TEST_VERSION ")"));
+        QVERIFY(shown[0].icon == messagebox::Icon::Information);
+    }
+
+    void webPagesOfTheMenu() {
+        cancelled();
+        mainForm->ItemWebsite->trigger();
+        mainForm->ButtonGetPasswdClick();
+        QCOMPARE(recordingDesktop.opened,
+                 (std::vector<QString>{QStringLiteral("http://site.test"),
+                                       QStringLiteral("http://site.test/sitecp.html?action=forget")}));
+    }
+
+    void menuItemsInOrder() {
+        cancelled();
+        QStringList items;
+        for (QAction* action : mainForm->PopupMenu1->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(items, (QStringList{"用户信息", "忘记密码", "-", "Quorvel门户网站", "关注Quorvel微博",
+                                     "关于(Quorvel云客户端)", "-", "选项", "退出"}));
+        QCOMPARE(mainForm->N6->actions(), QList<QAction*>{mainForm->ItemAutoRun});
+        QCOMPARE(mainForm->ItemAutoRun->text(), QStringLiteral("开机时自动启动"));
+        QCOMPARE(mainForm->RzTrayIcon1->contextMenu(), mainForm->PopupMenu1);
+    }
+
+    void controlsAtTheirPlaces_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("place");
+        const std::pair<const char*, QRect> places[] = {{"PanelClient", {0, 0, 792, 600}},
+                                                        {"Image3", {1, 1, 790, 598}},
+                                                        {"SpeedButton1", {748, 1, 30, 29}},
+                                                        {"SpeedButton2", {716, 1, 30, 29}},
+                                                        {"SpeedButton3", {684, 1, 30, 29}},
+                                                        {"ButtonUserBasic", {488, 44, 93, 47}},
+                                                        {"ButtonGetPasswd", {680, 44, 93, 47}},
+                                                        {"eSearch", {8, 98, 136, 20}},
+                                                        {"ButtonSearch", {145, 98, 39, 22}},
+                                                        {"LabelMyInfo", {198, 103, 52, 12}},
+                                                        {"ButtonReturn", {715, 97, 65, 23}},
+                                                        {"PanelDock", {7, 126, 779, 451}},
+                                                        {"Image4", {8, 581, 16, 16}},
+                                                        {"Image5", {201, 580, 16, 16}},
+                                                        {"Image1", {403, 581, 16, 16}},
+                                                        // Labels take the width of their text.
+                                                        {"Label1", {27, 583, 0, 0}},
+                                                        {"LabelVersion", {222, 584, 0, 0}},
+                                                        {"LabelUserBaseInfo", {424, 583, 0, 0}}};
+        for (const auto& [name, place] : places)
+            QTest::newRow(name) << QString::fromLatin1(name) << place;
+    }
+
+    void controlsAtTheirPlaces() {
+        QFETCH(QString, control);
+        QFETCH(QRect, place);
+        cancelled();
+        QCOMPARE(mainForm->size(), QSize(792, 600));
+        auto* widget = mainForm->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        if (place.isEmpty())
+            QCOMPARE(widget->pos(), place.topLeft());
+        else
+            QCOMPARE(widget->geometry(), place);
+    }
+};
+
+int runMainWindowTests(int argc, char** argv) {
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"
