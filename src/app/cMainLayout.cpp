@@ -144,6 +144,7 @@ void TcMainForm::buildMenu() {
     N6->setObjectName(QStringLiteral("N6"));
     ItemAutoRun = menuItem(N6, "ItemAutoRun", QStringLiteral("开机时自动启动"));
     ItemAutoRun->setCheckable(true);
+    connect(ItemAutoRun, &QAction::triggered, this, &TcMainForm::ItemAutoRunClick);
     ItemExit = menuItem(PopupMenu1, "ItemExit", QStringLiteral("退出"));
     connect(ItemExit, &QAction::triggered, this, &TcMainForm::ItemExitClick);
 

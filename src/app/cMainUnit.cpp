@@ -7,6 +7,7 @@
 #include "app/SettingsFile.h"
 #include "app/XPMenu.h"
 #include "catalog/cCatalogUnit.h"
+#include "platform/Autostart.h"
 #include "platform/Desktop.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
@@ -41,7 +42,11 @@ const QString kAboutText = QStringLiteral("Quorvel云客户端\n\n"
 
 } // namespace
 
-TcMainForm::TcMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TcMainForm::TcMainForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      playerHandOff_(*cIntf, [this](const std::string& name, const std::string& fallback) {
+          return ReadSetting(name, fallback);
+      }) {
     cMainForm = this;
     setObjectName(QStringLiteral("cMainForm"));
     setFont(songFont(12));
@@ -122,11 +127,13 @@ void TcMainForm::styleWidget(QWidget* widget) {
     XPMenu::apply(widget);
 }
 
-std::string TcMainForm::RequestPlayUrl(const std::string&) {
-    return {};
+std::string TcMainForm::RequestPlayUrl(const std::string& playKey) {
+    return playerHandOff_.RequestPlayUrl(playKey);
 }
 
-void TcMainForm::SendToPlayer(const std::string&) {}
+void TcMainForm::SendToPlayer(const std::string& playText) {
+    playerHandOff_.SendToPlayer(playText);
+}
 
 void TcMainForm::disableAccountControls() {
     for (QToolButton* button : {ButtonUserBasic, ButtonGetPasswd, ButtonSearch})
@@ -235,4 +242,18 @@ void TcMainForm::endSignIn() {
     for (const QPointer<QDialog>& dialog : dialogs)
         if (dialog && dialog->isVisible()) dialog->reject();
     if (loginForm_ && loginForm_->isVisible()) loginForm_->ButtonCloseClick();
+}
+
+void SetAutoRun(bool on) {
+    platform::setAutostart(QCoreApplication::applicationFilePath(), on);
+}
+
+// The entry changes first and the settings key second; a refused entry leaves the key as it was.
+void TcMainForm::ItemAutoRunClick() {
+    try {
+        SetAutoRun(ItemAutoRun->isChecked());
+        WriteSetting("StartupWindowsRunSelf", ItemAutoRun->isChecked() ? "1" : "0");
+    } catch (const std::exception& error) {
+        handleException(error);
+    }
 }

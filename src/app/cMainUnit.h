@@ -3,6 +3,8 @@
 #include "account/cLoginUnit.h"
 #include "catalog/CatalogHost.h"
 
+#include "catalog/PlayerHandOff.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -85,6 +87,7 @@ public:
     void ButtonUserBasicClick();
     void ItemUserInfoClick();
     void e2Click();
+    void ItemAutoRunClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,10 +103,14 @@ private:
     void endSignIn();
 
     ApplicationMinimiser* minimiser_ = nullptr;
+    PlayerHandOff playerHandOff_;
     QPointer<TcLoginForm> loginForm_;
     bool creating_ = true;
     bool terminated_ = false;
 };
+
+// Writes (on) or removes (off) the entry that starts this program, minimised, when the user logs on.
+void SetAutoRun(bool on);
 
 // The single instance; set as soon as its creation begins, so the windows created meanwhile can reach it.
 extern TcMainForm* cMainForm;

@@ -6,10 +6,12 @@
 #include "app/cMainUnit.h"
 #include "catalog/cCatalogUnit.h"
 #include "core/ProfileFile.h"
+#include "platform/Autostart.h"
 #include "platform/Paths.h"
 #include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
 
+#include "platform/Autostart.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QToolButton>
 
@@ -299,6 +302,22 @@ private slots:
         QCOMPARE(shown[1].caption, kTitle);
         QVERIFY(shown[1].icon == messagebox::Icon::Error);
         QVERIFY(mainForm->Terminated());
+    }
+
+    void autoRunOptionWritesTheEntryThenTheSetting() {
+        cancelled();
+        const QString entry = platform::autostartEntry(QCoreApplication::applicationFilePath(),
+                                                       platform::AutostartScope::MachineWide)
+                                  .location;
+        QVERIFY(!mainForm->ItemAutoRun->isChecked());
+        mainForm->ItemAutoRun->trigger();
+        QVERIFY(mainForm->ItemAutoRun->isChecked());
+        QVERIFY(QFile::exists(entry));
+        QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "0"), std::string("1"));
+        mainForm->ItemAutoRun->trigger();
+        QVERIFY(!QFile::exists(entry));
+        QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "1"), std::string("0"));
+        QVERIFY(messagebox::takeRecorded().empty());
     }
 
     void aboutBoxCarriesTheVersion() {
