@@ -1,0 +1,51 @@
+// The real windows against the real demo service: a learner signs in through the login window and the
+// catalog shows the learner's rooms.
+#include "GuiTestKit.h"
+#include "ServiceProcess.h"
+#include "app/cMainUnit.h"
+#include "catalog/cCatalogUnit.h"
+#include "service/MessageBox.h"
+#include "service/cIntfUnit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+class ClientWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signsInAndListsTheRooms() {
+        messagebox::startRecording();
+        guitest::RecordingDesktop desktop;
+        platform::setDesktop(&desktop);
+        ServiceProcess service;
+        QVERIFY(!service.address().empty());
+        qputenv("QVL_API_BASE", QByteArray::fromStdString(service.address()));
+        TcIntf intf;
+        cIntf = &intf;
+
+        guitest::whenModal<TcLoginForm>([](TcLoginForm& login) {
+            login.eUser->setText(QStringLiteral("  demo1 "));
+            login.ePasswd->setText(QStringLiteral("demo1pw"));
+            QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
+        });
+        {
+            TcMainForm mainForm;
+            QVERIFY(!mainForm.Terminated());
+            QCOMPARE(intf.Status, std::string("0"));
+            QVERIFY(!intf.Key.empty());
+            QVERIFY(cCatalogForm);
+            QCOMPARE(mainForm.LabelMyInfo->text(), QStringLiteral("我的Quorvel(2)"));
+            QCOMPARE(mainForm.LabelUserBaseInfo->text(), QStringLiteral("demo1,欢迎来到Quorvel！"));
+            QVERIFY(!mainForm.CurrentRoomId.empty());
+        }
+        QVERIFY(messagebox::takeRecorded().empty());
+        cIntf = nullptr;
+        platform::setDesktop(nullptr);
+    }
+};
+
+QTEST_MAIN(ClientWindowTest)
+#include "ClientWindowTest.moc"
