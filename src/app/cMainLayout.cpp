@@ -88,6 +88,10 @@ void TcMainForm::buildControls() {
     ButtonGetPasswd = pictureButton(PanelClient, "ButtonGetPasswd", {680, 44, 93, 47}, "get-passwd.png",
                                     QStringLiteral("忘记口令"));
     connect(ButtonGetPasswd, &QToolButton::clicked, this, &TcMainForm::ButtonGetPasswdClick);
+    // Both lie on the blue title band of the artwork.
+    for (QToolButton* onBand : {ButtonUserBasic, ButtonGetPasswd})
+        onBand->setStyleSheet(
+            QStringLiteral("QToolButton { color: white; } QToolButton:disabled { color: #b0c4de; }"));
 
     eSearch = place(new QLineEdit(PanelClient), "eSearch", {8, 98, 136, 20});
     eSearch->setMaxLength(50);
