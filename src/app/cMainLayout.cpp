@@ -95,7 +95,9 @@ void TcMainForm::buildControls() {
 
     eSearch = place(new QLineEdit(PanelClient), "eSearch", {8, 98, 136, 20});
     eSearch->setMaxLength(50);
+    eSearch->installEventFilter(this);
     ButtonSearch = pictureButton(PanelClient, "ButtonSearch", {145, 98, 39, 22}, "search.png", {});
+    connect(ButtonSearch, &QToolButton::clicked, this, &TcMainForm::ButtonSearchClick);
 
     LabelMyInfo =
         place(new QLabel(QStringLiteral("我的课程"), PanelClient), "LabelMyInfo", {198, 103, 52, 12});
@@ -112,6 +114,7 @@ void TcMainForm::buildControls() {
     QPalette blue = ButtonReturn->palette();
     blue.setColor(QPalette::ButtonText, Qt::blue);
     ButtonReturn->setPalette(blue);
+    connect(ButtonReturn, &QToolButton::clicked, this, &TcMainForm::ButtonReturnClick);
 
     PanelDock = place(new QFrame(PanelClient), "PanelDock", {7, 126, 779, 451});
     PanelDock->setFrameStyle(QFrame::NoFrame);

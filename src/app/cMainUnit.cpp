@@ -6,7 +6,9 @@
 #include "app/QvlApplication.h"
 #include "app/SettingsFile.h"
 #include "app/XPMenu.h"
+#include "catalog/CatalogList.h"
 #include "catalog/cCatalogUnit.h"
+#include "core/GbkText.h"
 #include "platform/Autostart.h"
 #include "platform/Desktop.h"
 #include "service/Config.h"
@@ -22,11 +24,13 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QWindow>
 #include <memory>
@@ -210,6 +214,13 @@ bool TcMainForm::eventFilter(QObject* watched, QEvent* event) {
         Image3MouseDown(static_cast<QMouseEvent*>(event)->button());
         return true;
     }
+    // The key goes on to the search box whatever the handler did.
+    if (watched == eSearch && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QString typed = key->text();
+        eSearchKeyPress(enter ? QChar(u'\r') : typed.isEmpty() ? QChar() : typed.front());
+    }
     return false;
 }
 
@@ -256,4 +267,33 @@ void TcMainForm::ItemAutoRunClick() {
     } catch (const std::exception& error) {
         handleException(error);
     }
+}
+
+void TcMainForm::ButtonSearchClick() {
+    const std::string keyword = toGbk(eSearch->text());
+    if (gbk::trimmed(keyword).empty()) return;
+    if (!CheckServiceRight() || !cCatalogForm) return;
+    cCatalogForm->PageControl1->setCurrentIndex(2);
+    FillSearchResults(cCatalogForm->ListCatalog, keyword);
+}
+
+void TcMainForm::eSearchKeyPress(QChar Key) {
+    if (Key == u'\r') ButtonSearchClick();
+}
+
+void TcMainForm::FillSearchResults(CatalogList* List, const std::string& Keyword) {
+    List->Load(config::endpoint("search"), {"k", "rid", "keyword"}, {cIntf->Key, CurrentRoomId, Keyword},
+               QStringLiteral("正在载入，请稍后..."));
+}
+
+// The pages keep what they held, so stepping back asks the service nothing.
+void TcMainForm::ButtonReturnClick() {
+    QStackedWidget* pages = cCatalogForm ? cCatalogForm->PageControl1 : nullptr;
+    if (pages && pages->currentIndex() > 0 && !cIntf->Key.empty()) {
+        pages->setCurrentIndex(pages->currentIndex() - 1);
+        cCatalogForm->ShowPath();
+        return;
+    }
+    platform::desktop().startProgram(QCoreApplication::applicationFilePath(), {});
+    Terminate();
 }

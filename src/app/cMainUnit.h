@@ -10,6 +10,7 @@
 #include <string>
 
 class ApplicationMinimiser;
+class CatalogList;
 class QAction;
 class QFrame;
 class QLabel;
@@ -88,6 +89,16 @@ public:
     void ItemUserInfoClick();
     void e2Click();
     void ItemAutoRunClick();
+
+    // Searches the current room for the text of eSearch and shows the hits on the catalog page.
+    void ButtonSearchClick();
+    // Enter (a carriage return) runs the search, also while ButtonSearch is disabled.
+    void eSearchKeyPress(QChar Key);
+    // Replaces the rows of `List` with the hits for `Keyword` (GBK, sent as typed) in the current room.
+    void FillSearchResults(CatalogList* List, const std::string& Keyword);
+    // Back one catalog page; from the room page, or from any page of the free trial, back to the login by
+    // starting the client anew.
+    void ButtonReturnClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+class QImage;
 class QLabel;
 
 // Fetches one picture named by web address into a picture box, on a worker thread of its own, and frees
@@ -17,7 +18,8 @@ public:
     // thread.
     static void Start(QLabel* image, std::string url);
 
-    // Aborts every running loader and waits until all have ended; loaders started afterwards run normally.
+    // Aborts every running loader, waits until all have ended and drops the pictures not yet shown; loaders
+    // started afterwards run normally.
     // Runs by itself when the application object is destroyed, so no loader outlives it.
     static void StopAll();
 
@@ -26,8 +28,10 @@ public:
 
 private:
     TWebImagesThread(QLabel* image, std::string url);
-    void Execute();
-    void DownloadImage();
+    // The thread's body: fetches the picture, then frees the loader.
+    static void* Execute(void* self);
+    // Fetches the picture and reads it as the box shows it; null when it cannot be had.
+    QImage DownloadImage();
 
     QPointer<QLabel> FImage;
     std::string FUrl;

@@ -1,0 +1,90 @@
+#include "catalog/CatalogList.h"
+
+#include "catalog/HeaderRowDelegate.h"
+#include "core/AnswerDataset.h"
+#include "core/GbkText.h"
+#include "service/GbkQString.h"
+#include "service/cIntfUnit.h"
+
+#include <QPointer>
+
+using catalog::attachRecord;
+
+namespace {
+
+enum Column { NumberColumn, NameColumn };
+
+const QString kNamePrefix = QStringLiteral("     ");
+
+const QIcon& playPicture() {
+    static const QIcon picture(QStringLiteral(":/art/list-play.png"));
+    return picture;
+}
+
+QTreeWidgetItem* newRow(const TCatalogRec& record, const QString& name, int& number, int width) {
+    auto* row = new QTreeWidgetItem;
+    if (catalog::isHeaderRow(record)) {
+        row->setText(NameColumn, name);
+    } else {
+        row->setText(NumberColumn, QStringLiteral("%1").arg(number++, width, 10, QLatin1Char('0')));
+        row->setIcon(NumberColumn, playPicture());
+        row->setText(NameColumn, kNamePrefix + name);
+    }
+    attachRecord(row, record);
+    return row;
+}
+
+} // namespace
+
+CatalogList::CatalogList(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(QStringLiteral("ListCatalog"));
+    setColumnCount(2);
+    setColumnWidth(NumberColumn, 50);
+    setColumnWidth(NameColumn, 460);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(20, 20));
+    setMouseTracking(true);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    setItemDelegate(new HeaderRowDelegate(this));
+}
+
+std::optional<CatalogList::Row> CatalogList::selectedRow() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    const QTreeWidgetItem* row = selected.front();
+    return Row{catalog::recordOf(row), gbk::trimmed(toGbk(row->text(NameColumn)))};
+}
+
+void CatalogList::Load(const std::string& url, const std::vector<std::string>& names,
+                       const std::vector<std::string>& values, const QString& busyText) {
+    const unsigned load = ++load_;
+    const QPointer<CatalogList> alive(this);
+    clear();
+    const std::unique_ptr<AnswerDataset> answer = cIntf->HttpPost(url, names, values, busyText);
+    if (!alive || load_ != load) return;
+    FillRows(*answer);
+}
+
+void CatalogList::FillRows(AnswerDataset& rows) {
+    // The rows are added in one insertion once they are built, which spares the view a layout per row.
+    QList<QTreeWidgetItem*> built;
+    ReadAnswer([&] {
+        rows.First();
+        const int width = int(QString::number(rows.RecordCount()).size());
+        // A field the answer lacks fails here, before the first row, as it would at every row.
+        const AnswerField id = rows.FieldByName("id");
+        const AnswerField purl = rows.FieldByName("purl");
+        const AnswerField name = rows.FieldByName("name");
+        for (int number = 1; !rows.Eof(); rows.Next())
+            built.append(
+                newRow(TCatalogRec(id.AsString(), purl.AsString()), fromGbk(name.AsString()), number, width));
+    });
+    addTopLevelItems(built);
+}

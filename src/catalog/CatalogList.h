@@ -1,0 +1,42 @@
+#pragma once
+
+#include "catalog/CatalogRec.h"
+
+#include <QString>
+#include <QTreeWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AnswerDataset;
+
+// The item list of the catalog page, ListCatalog: one row per item of a course, of the free lessons or of a
+// search, in two columns (the number with the play picture, and the name), each row carrying its record.
+// Header rows (id "0") show their name alone; the other rows are numbered.
+class CatalogList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CatalogList(QWidget* parent = nullptr);
+
+    // What a double-click plays: the selected row's record and its title (column 1 without the blanks and
+    // control characters around it, GBK), copied out so nothing has to read the row again later.
+    struct Row {
+        TCatalogRec record;
+        std::string title;
+    };
+    std::optional<Row> selectedRow() const;
+
+    // Replaces the rows with those of one answer: clears the list, posts the request and fills the list.
+    // Loads may overlap, as the learner keeps clicking while a request waits; a load that finds a later one
+    // begun when its answer arrives drops its answer, so the list holds the rows of the latest load only.
+    void Load(const std::string& url, const std::vector<std::string>& names,
+              const std::vector<std::string>& values, const QString& busyText);
+
+    // Adds the rows of an answer of id, purl and name fields, in answer order: numbered rows get the running
+    // number (as many digits as the row count has, zero-padded), five spaces before the name and the play
+    // picture. A row that cannot be read ends the reading; the rows before it stay.
+    void FillRows(AnswerDataset& rows);
+
+private:
+    unsigned load_ = 0;
+};

@@ -1,0 +1,127 @@
+// Page 2 of the catalog window: the tree of the open room and its courses, and the items of a course.
+#include "catalog/CatalogList.h"
+#include "catalog/CatalogTree.h"
+#include "catalog/ControlData.h"
+#include "catalog/PlainPanel.h"
+#include "catalog/cCatalogUnit.h"
+#include "service/Config.h"
+#include "service/GbkQString.h"
+#include "service/MessageBox.h"
+#include "service/cIntfUnit.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+
+using catalog::hintOf;
+using catalog::tagOf;
+
+namespace {
+
+const QString kLoadingText = QStringLiteral("正在载入，请稍后...");
+const QString kFreeTrialLoadingText = QStringLiteral("正在载入免费试听，请稍后...");
+constexpr int kCatalogPage = 2;
+
+std::string decimalOf(qint64 id) {
+    return std::to_string(id);
+}
+
+} // namespace
+
+void TcCatalogForm::buildCatalogPage() {
+    Splitter1 = new QSplitter(Qt::Horizontal, TabSheet3);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(10);
+    Splitter1->setChildrenCollapsible(false);
+    TreeView = new CatalogTree(Splitter1);
+    ListCatalog = new CatalogList(Splitter1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({185, 1});
+    auto* layout = new QHBoxLayout(TabSheet3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+
+    connect(TreeView, &CatalogTree::clickedAnywhere, this, &TcCatalogForm::TreeViewClick);
+    connect(ListCatalog, &QAbstractItemView::doubleClicked, this, &TcCatalogForm::ListCatalogDblClick);
+    ListCatalog->viewport()->installEventFilter(this);
+}
+
+QString TcCatalogForm::ListCatalogHint() const {
+    return hintOf(ListCatalog);
+}
+
+void TcCatalogForm::setListCatalogHint(const QString& hint) {
+    catalog::setHint(ListCatalog, hint);
+    ListCatalog->setToolTip(hint);
+}
+
+void TcCatalogForm::CourseButtonClick(QAbstractButton* Sender) {
+    const std::string courseId = decimalOf(tagOf(Sender));
+    setListCatalogHint(hintOf(Sender->parentWidget()));
+
+    TreeView->clear();
+    QTreeWidgetItem* room = TreeView->addNode(nullptr, fromGbk(host_.CurrentRoomName), CatalogTree::House,
+                                              TCatalogRec(host_.CurrentRoomId, host_.CurrentRoomName));
+    for (QObject* child : BoxCourseList->widget()->children()) {
+        const auto* tile = qobject_cast<PlainPanel*>(child);
+        if (!tile) continue;
+        const QString caption = hintOf(tile);
+        TreeView->addNode(room, caption, CatalogTree::Book,
+                          TCatalogRec(decimalOf(tagOf(tile)), toGbk(caption)));
+    }
+    room->setExpanded(true);
+
+    const QPointer<TcCatalogForm> alive(this);
+    LoadCourseItems(courseId);
+    if (alive) ShowPath();
+}
+
+void TcCatalogForm::LoadCourseItems(const std::string& courseId) {
+    PageControl1->setCurrentIndex(kCatalogPage);
+    ListCatalog->Load(config::endpoint("course"), {"k", "sid"}, {cIntf->Key, courseId}, kLoadingText);
+}
+
+void TcCatalogForm::LoadFreeTrial() {
+    PageControl1->setCurrentIndex(kCatalogPage);
+    QTreeWidgetItem* school =
+        TreeView->addNode(nullptr, QStringLiteral("Quorvel学院"), CatalogTree::House, TCatalogRec());
+    TreeView->addNode(school, QStringLiteral("免费试听"), CatalogTree::Book, TCatalogRec());
+    ListCatalog->Load(config::endpoint("free"), {"k"}, {std::string()}, kFreeTrialLoadingText);
+}
+
+// Only a course node reloads: a node directly under the room, without nodes of its own.
+void TcCatalogForm::TreeViewClick() {
+    if (cIntf->Key.empty()) return;
+    const QList<QTreeWidgetItem*> selected = TreeView->selectedItems();
+    if (selected.isEmpty()) return;
+    const QTreeWidgetItem* node = selected.front();
+    if (!node->parent() || node->parent()->parent() || node->childCount() > 0) return;
+    LoadCourseItems(catalog::recordOf(node).Id);
+}
+
+// The row is copied out before the play address is asked for: the list may be replaced meanwhile.
+void TcCatalogForm::ListCatalogDblClick() {
+    const std::optional<CatalogList::Row> row = ListCatalog->selectedRow();
+    if (!row || cIntf->Status != "0") return;
+    if (catalog::isHeaderRow(row->record)) return;
+    const QPointer<TcCatalogForm> alive(this);
+    const std::string address =
+        cIntf->Key.empty() ? row->record.Value : host_.RequestPlayUrl(row->record.Value);
+    if (!alive) return;
+    if (address.empty()) {
+        messagebox::warning(QStringLiteral("用户") + fromGbk(cIntf->DisplayName) +
+                            QStringLiteral("登录过期，请重新登录。"));
+        return;
+    }
+    host_.SendToPlayer(address + "|" + row->title);
+}
+
+// Rows keep their presses, so they can be chosen and played; the empty area below them drags the window.
+bool TcCatalogForm::ListCatalogMouseDown(QMouseEvent* event) {
+    if (ListCatalog->itemAt(event->position().toPoint())) return false;
+    return PageControl1MouseDown(event);
+}

@@ -1,0 +1,93 @@
+#include "catalog/CatalogTree.h"
+
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Marks the node under the mouse the way hot-tracking trees do: blue and underlined.
+class HotTrackDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_MouseOver)) return;
+        option->font.setUnderline(true);
+        option->palette.setColor(QPalette::Text, Qt::blue);
+    }
+};
+
+const QIcon& pictureOf(CatalogTree::Picture picture) {
+    static const QIcon house(QStringLiteral(":/art/tree-house.png"));
+    static const QIcon book(QStringLiteral(":/art/tree-book.png"));
+    return picture == CatalogTree::House ? house : book;
+}
+
+bool isAncestor(const QModelIndex& ancestor, QModelIndex index) {
+    while (index.isValid()) {
+        index = index.parent();
+        if (index == ancestor) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CatalogTree::CatalogTree(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(QStringLiteral("TreeView"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setIconSize(QSize(24, 24));
+    setIndentation(27);
+    setRootIsDecorated(false);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    setItemDelegate(new HotTrackDelegate(this));
+    // The selection stays as visible when the tree loses the focus.
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CatalogTree::followSelection);
+}
+
+QTreeWidgetItem* CatalogTree::addNode(QTreeWidgetItem* parent, const QString& caption, Picture picture,
+                                      const TCatalogRec& record) {
+    auto* node = new QTreeWidgetItem(QStringList{caption});
+    node->setIcon(0, pictureOf(picture));
+    catalog::attachRecord(node, record);
+    if (parent)
+        parent->addChild(node);
+    else
+        addTopLevelItem(node);
+    return node;
+}
+
+void CatalogTree::followSelection(const QItemSelection& selected, const QItemSelection& deselected) {
+    const QModelIndexList gained = selected.indexes();
+    for (const QModelIndex& lost : deselected.indexes())
+        if (gained.isEmpty() || !isAncestor(lost, gained.front())) collapse(lost);
+    for (const QModelIndex& node : gained)
+        expand(node);
+}
+
+void CatalogTree::mousePressEvent(QMouseEvent* event) {
+    if (indexAt(event->position().toPoint()).isValid())
+        QTreeWidget::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void CatalogTree::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) emit clickedAnywhere();
+}
+
+// No lines and no buttons: a node opens by being selected.
+void CatalogTree::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {}

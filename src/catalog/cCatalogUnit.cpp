@@ -1,0 +1,363 @@
+#include "catalog/cCatalogUnit.h"
+
+#include "catalog/CatalogList.h"
+#include "catalog/ControlData.h"
+#include "catalog/LinkLabel.h"
+#include "catalog/PlainPanel.h"
+#include "catalog/TileButton.h"
+#include "core/AnswerDataset.h"
+#include "platform/Desktop.h"
+#include "service/Config.h"
+#include "service/GbkQString.h"
+#include "service/MessageBox.h"
+#include "service/UiFonts.h"
+#include "service/WebImagesThread.h"
+#include "service/cIntfUnit.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+TcCatalogForm* cCatalogForm = nullptr;
+
+using namespace catalog;
+
+namespace {
+
+const QString kLoadingText = QStringLiteral("正在载入，请稍后...");
+const QColor kTileColour(0xF5, 0xF5, 0xF5);
+const QColor kCaptionColour(0x62, 0x62, 0x62);
+constexpr int kWheelStep = 72;
+
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// The font a new control has before it is placed anywhere, not the font of the window it is placed in.
+QFont defaultFont() {
+    return QApplication::font();
+}
+
+QFont boldDefaultFont() {
+    QFont font = defaultFont();
+    font.setBold(true);
+    return font;
+}
+
+QWidget* newPage(QStackedWidget* pages, const char* name) {
+    auto* page = new QWidget(pages);
+    page->setObjectName(QLatin1String(name));
+    pages->addWidget(page);
+    return page;
+}
+
+// A white, borderless scroll box filling its page; its tiles sit at fixed places on a plain content widget
+// that grows to hold the last of them.
+QScrollArea* newTileBox(QWidget* page, const char* name) {
+    auto* box = new QScrollArea(page);
+    box->setObjectName(QLatin1String(name));
+    box->setFrameShape(QFrame::NoFrame);
+    box->setWidgetResizable(true);
+    box->setCursor(Qt::PointingHandCursor);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    setColour(content, QPalette::Window, Qt::white);
+    box->setWidget(content);
+    setColour(box->viewport(), QPalette::Window, Qt::white);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    return box;
+}
+
+// The box's scroll range reaches as far as its farthest control.
+void holdInBox(QScrollArea* box, QRect geometry) {
+    QWidget* content = box->widget();
+    content->setMinimumSize(
+        content->minimumSize().expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1)));
+}
+
+// A tile placed in a box, still hidden, with the flat look of the host given before any child exists.
+PlainPanel* newTile(QScrollArea* box, QRect geometry, CatalogHost& host) {
+    auto* tile = new PlainPanel(box->widget());
+    tile->setGeometry(geometry);
+    tile->setAutoFillBackground(true);
+    setColour(tile, QPalette::Window, kTileColour);
+    host.styleWidget(tile);
+    holdInBox(box, geometry);
+    return tile;
+}
+
+QLabel* newCaption(QWidget* tile, const QString& text, const QFont& font, const QColor& colour, QPoint at,
+                   int width) {
+    auto* label = new QLabel(tile);
+    label->setFont(font);
+    setColour(label, QPalette::WindowText, colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setGeometry(QRect(at, QSize(width, label->sizeHint().height())));
+    return label;
+}
+
+QLabel* newPictureBox(QWidget* tile, QRect geometry, const std::string& address) {
+    auto* picture = new QLabel(tile);
+    picture->setGeometry(geometry);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TWebImagesThread::Start(picture, address);
+    return picture;
+}
+
+// Shows a tile when its building ends, also when reading its row failed half-way: what was built stays.
+struct ShowWhenBuilt {
+    QWidget* tile;
+    ~ShowWhenBuilt() { tile->show(); }
+};
+
+} // namespace
+
+TcCatalogForm::TcCatalogForm(CatalogHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+    setObjectName(QStringLiteral("cCatalogForm"));
+    setFont(songFont(12));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1);
+    TabSheet1 = newPage(PageControl1, "TabSheet1");
+    TabSheet2 = newPage(PageControl1, "TabSheet2");
+    TabSheet3 = newPage(PageControl1, "TabSheet3");
+    buildRoomPage();
+    buildCoursePage();
+    buildCatalogPage();
+    // A press on a page's background, or on a box's background, reaches PageControl1 by propagation; tiles
+    // and the no-service panel keep their presses.
+    PageControl1->installEventFilter(this);
+    FormCreate();
+}
+
+void TcCatalogForm::buildRoomPage() {
+    BoxRoomList = newTileBox(TabSheet1, "BoxRoomList");
+    PanelNoService = new PlainPanel(BoxRoomList->widget());
+    PanelNoService->setObjectName(QStringLiteral("PanelNoService"));
+    PanelNoService->setGeometry(88, 56, 481, 265);
+    PanelNoService->setAutoFillBackground(true);
+    setColour(PanelNoService, QPalette::Window, Qt::white);
+    holdInBox(BoxRoomList, PanelNoService->geometry());
+
+    Image1 = new QLabel(PanelNoService);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 448, 262);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/art/no-service.jpg")));
+    Image1->installEventFilter(this);
+
+    Label1 = new QLabel(QStringLiteral("您还没有开通Quorvel服务。"), PanelNoService);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(16, 232);
+    Label1->adjustSize();
+
+    QFont linkFont = songFont(12);
+    linkFont.setUnderline(true);
+    Label2 = new LinkLabel(QStringLiteral("立即加入"), linkFont, PanelNoService);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(160, 232);
+    Label2->adjustSize();
+    connect(Label2, &LinkLabel::clicked, this, &TcCatalogForm::Label2Click);
+}
+
+void TcCatalogForm::buildCoursePage() {
+    BoxCourseList = newTileBox(TabSheet2, "BoxCourseList");
+    BoxCourseList->setFocusPolicy(Qt::StrongFocus);
+    BoxCourseList->viewport()->installEventFilter(this);
+}
+
+void TcCatalogForm::FormCreate() {
+    if (!cIntf->Key.empty())
+        LoadRooms();
+    else
+        LoadFreeTrial();
+}
+
+void TcCatalogForm::LoadRooms() {
+    PageControl1->setCurrentIndex(0);
+    QPoint position(10, 10);
+    const QPointer<TcCatalogForm> alive(this);
+    std::unique_ptr<AnswerDataset> rooms =
+        cIntf->HttpPost(config::endpoint("room"), {"k"}, {cIntf->Key}, kLoadingText);
+    if (!alive) return;
+    ReadAnswer([&] {
+        rooms->First();
+        if (!rooms->Eof()) {
+            host_.CurrentRoomId = rooms->FieldByName("rid").AsString();
+            host_.CurrentRoomName = rooms->FieldByName("rname").AsString();
+            delete PanelNoService;
+            BoxRoomList->widget()->setMinimumSize(0, 0);
+        }
+        setHint(BoxRoomList, QStringLiteral("我的Quorvel(%1)").arg(rooms->RecordCount()));
+        for (int i = 1; !rooms->Eof(); ++i) {
+            addRoomTile(*rooms, position);
+            position.rx() += 375;
+            if (i % 2 == 0) position = QPoint(10, position.y() + 195);
+            rooms->Next();
+            QApplication::processEvents();
+            if (!alive) return;
+        }
+    });
+    if (!alive) return;
+    ShowPath();
+}
+
+void TcCatalogForm::addRoomTile(AnswerDataset& rooms, QPoint position) {
+    PlainPanel* tile = newTile(BoxRoomList, QRect(position, QSize(360, 180)), host_);
+    const ShowWhenBuilt showTile{tile};
+    const QString name = fromGbk(rooms.FieldByName("rname").AsString());
+    setHint(tile, name);
+    QFont nameFont = boldDefaultFont();
+    nameFont.setPointSize(10);
+    newCaption(tile, name, nameFont, kCaptionColour, {10, 10}, 200)->adjustSize();
+    newPictureBox(tile, {10, 40, 100, 100}, rooms.FieldByName("face").AsString());
+
+    auto* summary = new QLabel(tile);
+    summary->setGeometry(120, 40, 220, 120);
+    summary->setFont(font());
+    summary->setTextFormat(Qt::PlainText);
+    summary->setWordWrap(true);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Takes no input, yet stays as readable as the rest of the tile.
+    summary->setEnabled(false);
+    QPalette colours = summary->palette();
+    colours.setColor(QPalette::Disabled, QPalette::WindowText,
+                     colours.color(QPalette::Active, QPalette::WindowText));
+    summary->setPalette(colours);
+    summary->setText(fromGbk(rooms.FieldByName("summary").AsString()));
+
+    newCaption(tile, QStringLiteral("服务有效期：") + fromGbk(rooms.FieldByName("enddate").AsString()),
+               defaultFont(), Qt::blue, {10, 160}, 300);
+
+    const std::string roomId = rooms.FieldByName("rid").AsString();
+    const bool lapsed = rooms.FieldByName("status").AsString() == "0";
+    auto* button = new TileButton(tile);
+    button->setGeometry(1, 1, tile->width() - 2, tile->height() - 2);
+    setHint(button, lapsed ? QString() : fromGbk(roomId));
+    connect(button, &QAbstractButton::clicked, this, [this, button] { RoomButtonClick(button); });
+}
+
+void TcCatalogForm::RoomButtonClick(QAbstractButton* Sender) {
+    const QString roomName = hintOf(Sender->parentWidget());
+    const QString roomId = hintOf(Sender);
+    if (roomId.isEmpty()) {
+        messagebox::warning(QStringLiteral("(") + roomName +
+                            QStringLiteral(")服务已过期，请及时充值，或者联系 ") + config::contactAddress());
+        return;
+    }
+    host_.CurrentRoomId = toGbk(roomId);
+    host_.CurrentRoomName = toGbk(roomName);
+    LoadCourses(host_.CurrentRoomId);
+}
+
+void TcCatalogForm::LoadCourses(const std::string& roomId) {
+    // Another room can be opened while this load waits for its answer or adds its tiles; then this load drops
+    // its answer and stops adding, so the box holds the tiles of the latest answer only.
+    const unsigned load = ++courseLoad_;
+    const QPointer<TcCatalogForm> alive(this);
+    const auto current = [&] { return alive && courseLoad_ == load; };
+
+    ClearBox(BoxCourseList);
+    PageControl1->setCurrentIndex(1);
+    BoxCourseList->setFocus();
+    QPoint position(20, 10);
+    std::unique_ptr<AnswerDataset> courses =
+        cIntf->HttpPost(config::endpoint("catalog"), {"k", "rid"}, {cIntf->Key, roomId}, kLoadingText);
+    if (!current()) return;
+    ReadAnswer([&] {
+        courses->First();
+        setHint(BoxCourseList,
+                fromGbk(host_.CurrentRoomName) + QStringLiteral("(%1)").arg(courses->RecordCount()));
+        for (int i = 1; !courses->Eof(); ++i) {
+            addCourseTile(*courses, position);
+            position.rx() += 140;
+            if (i % 5 == 0) position = QPoint(20, position.y() + 205);
+            courses->Next();
+            QApplication::processEvents();
+            if (!current()) return;
+        }
+    });
+    if (!current()) return;
+    ShowPath();
+}
+
+void TcCatalogForm::addCourseTile(AnswerDataset& courses, QPoint position) {
+    // The whole row is read before anything is built, so a row that cannot be read leaves no tile behind.
+    const qint64 id = courses.FieldByName("id").AsInteger();
+    const QString caption = fromGbk(courses.FieldByName("name").AsString()) + QStringLiteral("(") +
+                            fromGbk(courses.FieldByName("num").AsString()) + QStringLiteral(")");
+    const std::string picture = courses.FieldByName("image").AsString();
+
+    PlainPanel* tile = newTile(BoxCourseList, QRect(position, QSize(120, 190)), host_);
+    setTag(tile, id);
+    setHint(tile, caption);
+    newCaption(tile, caption, boldDefaultFont(), kCaptionColour, {10, 8}, 200);
+    newPictureBox(tile, {3, 25, 114, 159}, picture);
+    auto* button = new TileButton(tile);
+    button->setGeometry(1, 1, tile->width() - 2, tile->height() - 2);
+    setTag(button, id);
+    setHint(button, caption);
+    button->setToolTip(caption);
+    connect(button, &QAbstractButton::clicked, this, [this, button] { CourseButtonClick(button); });
+    tile->show();
+}
+
+void TcCatalogForm::ClearBox(QScrollArea* Box) {
+    QWidget* content = Box->widget();
+    const QObjectList tiles = content->children();
+    for (auto tile = tiles.crbegin(); tile != tiles.crend(); ++tile)
+        if ((*tile)->isWidgetType()) delete *tile;
+    content->setMinimumSize(0, 0);
+}
+
+void TcCatalogForm::ShowPath() {
+    const int page = PageControl1->currentIndex();
+    QString path = hintOf(BoxRoomList);
+    if (page >= 1) path += QStringLiteral(" -> ") + hintOf(BoxCourseList);
+    if (page >= 2) path += QStringLiteral(" -> ") + ListCatalogHint();
+    host_.setPathText(path);
+}
+
+void TcCatalogForm::Label2Click() {
+    platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/cloudlist.html"));
+}
+
+bool TcCatalogForm::eventFilter(QObject* watched, QEvent* event) {
+    // Every widget this form watches drags the window (the item list only from outside its rows); the course
+    // box's viewport also takes the wheel.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        return watched == ListCatalog->viewport() ? ListCatalogMouseDown(press)
+                                                  : PageControl1MouseDown(press);
+    }
+    if (event->type() == QEvent::Wheel && watched == BoxCourseList->viewport()) {
+        BoxCourseListMouseWheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TcCatalogForm::PageControl1MouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return false;
+    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+    return true;
+}
+
+void TcCatalogForm::BoxCourseListMouseWheel(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    QScrollBar* bar = BoxCourseList->verticalScrollBar();
+    if (turn > 0) bar->setValue(bar->value() - kWheelStep);
+    if (turn < 0) bar->setValue(bar->value() + kWheelStep);
+}

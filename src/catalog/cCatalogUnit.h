@@ -1,0 +1,92 @@
+#pragma once
+
+#include "catalog/CatalogHost.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+class AnswerDataset;
+class CatalogList;
+class CatalogTree;
+class LinkLabel;
+class QAbstractButton;
+class QLabel;
+class QMouseEvent;
+class QScrollArea;
+class QSplitter;
+class QStackedWidget;
+class QWheelEvent;
+class PlainPanel;
+
+// The catalog window docked into the main window: rooms (page 0), the courses of a room (page 1), the tree
+// and items of a course (page 2). It keeps its browsing data in its controls (catalog/ControlData.h): the
+// room list's and course list's titles as the hints of BoxRoomList and BoxCourseList; on a room tile the
+// panel's hint is the room name and the button's hint the room id; on a course tile the panel and the button
+// both carry the course id as tag and the display text name(num) as hint. Page 2 keeps records on the nodes
+// of TreeView and the rows of ListCatalog (catalog/CatalogRec.h), and its title as the hint of ListCatalog.
+class TcCatalogForm : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the first page while it is being created: the rooms for a signed-in learner, the free lessons
+    // otherwise.
+    explicit TcCatalogForm(CatalogHost& host, QWidget* parent = nullptr);
+
+    // Writes the path of the active page into the host's path label.
+    void ShowPath();
+    // Frees every tile of a box, from the last to the first.
+    void ClearBox(QScrollArea* Box);
+
+    // The title of page 2, the last part of its path, also shown as the list's tooltip.
+    QString ListCatalogHint() const;
+    void setListCatalogHint(const QString& hint);
+
+    void RoomButtonClick(QAbstractButton* Sender);
+    void CourseButtonClick(QAbstractButton* Sender);
+    void Label2Click();
+    // Fills the list with the items of a course, given its id as decimal text.
+    void LoadCourseItems(const std::string& courseId);
+    void TreeViewClick();
+    void ListCatalogDblClick();
+
+    QStackedWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QScrollArea* BoxRoomList = nullptr;
+    QScrollArea* BoxCourseList = nullptr;
+    // Removed for good, with its picture and labels, once a room answer holds a row.
+    QPointer<PlainPanel> PanelNoService;
+    QPointer<QLabel> Image1;
+    QPointer<QLabel> Label1;
+    QPointer<LinkLabel> Label2;
+    CatalogTree* TreeView = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    CatalogList* ListCatalog = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildRoomPage();
+    void buildCoursePage();
+    void buildCatalogPage();
+
+    void FormCreate();
+    void LoadRooms();
+    void LoadCourses(const std::string& roomId);
+    void LoadFreeTrial();
+    void addRoomTile(AnswerDataset& rooms, QPoint position);
+    void addCourseTile(AnswerDataset& courses, QPoint position);
+
+    bool PageControl1MouseDown(QMouseEvent* event);
+    bool ListCatalogMouseDown(QMouseEvent* event);
+    void BoxCourseListMouseWheel(QWheelEvent* event);
+
+    CatalogHost& host_;
+    // Counts course page loads; a load that finds a newer number after it waited drops its answer.
+    unsigned courseLoad_ = 0;
+};
+
+// The single instance, made once after sign-in.
+extern TcCatalogForm* cCatalogForm;

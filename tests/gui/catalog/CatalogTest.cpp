@@ -1,0 +1,517 @@
+#include "FakeService.h"
+#include "Packets.h"
+#include "catalog/ControlData.h"
+#include "catalog/LinkLabel.h"
+#include "catalog/PlainPanel.h"
+#include "catalog/TileButton.h"
+#include "catalog/cCatalogUnit.h"
+#include "platform/Desktop.h"
+#include "service/MessageBox.h"
+#include "service/WebImagesThread.h"
+#include "service/cIntfUnit.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+using namespace testsupport;
+using catalog::hintOf;
+using catalog::tagOf;
+
+namespace {
+
+const char* const kContact = "https://contact.example/qvl";
+const char* const kWebSite = "https://web.example";
+
+class FakeHost : public CatalogHost {
+public:
+    QString path;
+    std::function<void(QWidget*)> onStyle;
+
+    void setPathText(const QString& text) override { path = text; }
+    void styleWidget(QWidget* widget) override {
+        if (onStyle) onStyle(widget);
+    }
+    std::string RequestPlayUrl(const std::string&) override { return {}; }
+    void SendToPlayer(const std::string&) override {}
+};
+
+class RecordingDesktop : public platform::Desktop {
+public:
+    QStringList opened;
+    void openUrl(const QString& address) override { opened << address; }
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string roomPacket(const Rows& rows) {
+    return makePacket({"rid", "rname", "face", "summary", "enddate", "status"}, rows);
+}
+
+Rows rooms(int count) {
+    Rows rows;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        rows.push_back({"R" + n, "房间" + n, "", "简介" + n, "2030-01-0" + n, "1"});
+    }
+    return rows;
+}
+
+std::string coursePacket(const std::string& prefix, int count, const std::string& picture = "") {
+    Rows rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({std::to_string(100 + i), prefix + std::to_string(i), std::to_string(i * 2), picture});
+    return makePacket({"id", "name", "num", "image"}, rows);
+}
+
+std::vector<QWidget*> tilesOf(QScrollArea* box) {
+    std::vector<QWidget*> tiles;
+    for (QObject* child : box->widget()->children())
+        if (child->isWidgetType()) tiles.push_back(static_cast<QWidget*>(child));
+    return tiles;
+}
+
+QStringList hintsOf(const std::vector<QWidget*>& tiles) {
+    QStringList hints;
+    for (QWidget* tile : tiles)
+        hints << hintOf(tile);
+    return hints;
+}
+
+TileButton* buttonOf(QWidget* tile) {
+    return tile->findChild<TileButton*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void wheel(QWidget* target, int delta) {
+    QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+// Holds answers back until the test lets them go; opens by itself when the last holder lets go of it.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+std::string jpegPicture() {
+    QImage image(114, 159, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+class CatalogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> service;
+    std::unique_ptr<QWidget> dock;
+    std::unique_ptr<FakeHost> host;
+    TcCatalogForm* form = nullptr;
+
+    TcCatalogForm* open(const std::string& roomAnswer) {
+        service->route("/v1/room", ScriptedAnswer::ok(roomAnswer));
+        return open();
+    }
+
+    TcCatalogForm* open() {
+        form = new TcCatalogForm(*host, dock.get());
+        dock->layout()->addWidget(form);
+        dock->show();
+        return form;
+    }
+
+    void clickRoom(int index) { buttonOf(tilesOf(form->BoxRoomList).at(index))->click(); }
+
+private slots:
+    void initTestCase() {
+        messagebox::startRecording();
+        qputenv("QVL_CONTACT", kContact);
+        qputenv("QVL_WEBSITE", kWebSite);
+        HttpChannel::Options options = TcIntf::defaultChannelOptions();
+        options.networkWait = std::chrono::seconds(5);
+        cIntf = new TcIntf(options);
+    }
+
+    void cleanupTestCase() {
+        delete cIntf;
+        cIntf = nullptr;
+    }
+
+    void init() {
+        service = std::make_unique<FakeService>();
+        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
+        dock = std::make_unique<QWidget>();
+        dock->resize(800, 500);
+        new QVBoxLayout(dock.get());
+        dock->layout()->setContentsMargins(0, 0, 0, 0);
+        host = std::make_unique<FakeHost>();
+        cIntf->Key = "KEY1";
+        messagebox::takeRecorded();
+    }
+
+    void cleanup() {
+        dock.reset();
+        TWebImagesThread::StopAll();
+        service.reset();
+    }
+
+    void firstPageAfterCreation_data() {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("noService");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("roomName");
+        QTest::addColumn<int>("warnings");
+        const QByteArray twoRooms = QByteArray::fromStdString(
+            roomPacket({{"R1", "数学", "", "", "", "0"}, {"R2", "语文", "", "", "", "1"}}));
+        QTest::newRow("no room") << QByteArray("KEY1") << 200 << QByteArray::fromStdString(roomPacket({}))
+                                 << 0 << true << QStringLiteral("我的Quorvel(0)") << QString() << 0;
+        QTest::newRow("two rooms, the first lapsed")
+            << QByteArray("KEY1") << 200 << twoRooms << 0 << false << QStringLiteral("我的Quorvel(2)")
+            << QStringLiteral("数学") << 0;
+        QTest::newRow("request fails")
+            << QByteArray("KEY1") << 500 << twoRooms << 0 << true << QString() << QString() << 1;
+        QTest::newRow("free trial") << QByteArray() << 200 << twoRooms << 2 << true << QString() << QString()
+                                    << 0;
+    }
+
+    void firstPageAfterCreation() {
+        QFETCH(QByteArray, key);
+        QFETCH(int, code);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, page);
+        QFETCH(bool, noService);
+        QFETCH(QString, path);
+        QFETCH(QString, roomName);
+        QFETCH(int, warnings);
+        cIntf->Key = key.toStdString();
+        service->route("/v1/room", ScriptedAnswer::withStatus(code, answer.toStdString()));
+        service->route("/v1/free", ScriptedAnswer::ok(makePacket({"id", "name", "purl"}, {})));
+        open();
+
+        QCOMPARE(form->PageControl1->currentIndex(), page);
+        QCOMPARE(bool(form->PanelNoService), noService);
+        if (noService) {
+            QCOMPARE(form->Label1->text(), QStringLiteral("您还没有开通Quorvel服务。"));
+            QCOMPARE(form->Label2->text(), QStringLiteral("立即加入"));
+            QCOMPARE(form->Image1->geometry(), QRect(0, 0, 448, 262));
+        }
+        QCOMPARE(host->path, path);
+        QCOMPARE(host->CurrentRoomName, gbkOf(roomName.toStdString()));
+        QCOMPARE(host->CurrentRoomId.empty(), roomName.isEmpty());
+        QCOMPARE(int(messagebox::takeRecorded().size()), warnings);
+        const auto requests = service->requestsTo("/v1/room");
+        QCOMPARE(requests.size(), key.isEmpty() ? 0u : 1u);
+        if (!key.isEmpty())
+            QCOMPARE(requests.front().formFields(),
+                     (std::vector<std::pair<std::string, std::string>>{{"k", "KEY1"}}));
+    }
+
+    void tilePositions_data() {
+        QTest::addColumn<bool>("courses");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<QPoint>>("expected");
+        QTest::newRow("1 room") << false << 1 << QList<QPoint>{{10, 10}};
+        QTest::newRow("3 rooms") << false << 3 << QList<QPoint>{{10, 10}, {385, 10}, {10, 205}};
+        QTest::newRow("6 rooms") << false << 6 << QList<QPoint>{{10, 10},   {385, 10}, {10, 205},
+                                                                {385, 205}, {10, 400}, {385, 400}};
+        QTest::newRow("1 course") << true << 1 << QList<QPoint>{{20, 10}};
+        QTest::newRow("3 courses") << true << 3 << QList<QPoint>{{20, 10}, {160, 10}, {300, 10}};
+        QTest::newRow("6 courses") << true << 6 << QList<QPoint>{{20, 10},  {160, 10}, {300, 10},
+                                                                 {440, 10}, {580, 10}, {20, 215}};
+    }
+
+    void tilePositions() {
+        QFETCH(bool, courses);
+        QFETCH(int, count);
+        QFETCH(QList<QPoint>, expected);
+        service->route("/v1/catalog", ScriptedAnswer::ok(coursePacket("课", count)));
+        open(roomPacket(rooms(courses ? 1 : count)));
+        if (courses) clickRoom(0);
+        QScrollArea* box = courses ? form->BoxCourseList : form->BoxRoomList;
+        const QSize size = courses ? QSize(120, 190) : QSize(360, 180);
+        QList<QPoint> positions;
+        for (QWidget* tile : tilesOf(box)) {
+            QCOMPARE(tile->size(), size);
+            QVERIFY(tile->isVisible());
+            positions << tile->pos();
+        }
+        QCOMPARE(positions, expected);
+    }
+
+    void roomTileHoldsItsChildrenInOrder() {
+        std::vector<QWidget*> styledBeforeChildren;
+        host->onStyle = [&](QWidget* tile) {
+            if (tile->children().isEmpty()) styledBeforeChildren.push_back(tile);
+        };
+        open(roomPacket({{"R7", "数学", "", "函数与几何", "2030-06-30", "1"}}));
+        QWidget* tile = tilesOf(form->BoxRoomList).at(0);
+        QCOMPARE(styledBeforeChildren, std::vector<QWidget*>{tile});
+        QCOMPARE(hintOf(tile), QStringLiteral("数学"));
+        const QObjectList children = tile->children();
+        QCOMPARE(children.size(), 5);
+
+        auto* name = qobject_cast<QLabel*>(children[0]);
+        QCOMPARE(name->text(), QStringLiteral("数学"));
+        QCOMPARE(name->pos(), QPoint(10, 10));
+        QVERIFY(name->font().bold());
+        QCOMPARE(name->font().pointSize(), 10);
+        QCOMPARE(name->palette().color(QPalette::WindowText), QColor(0x62, 0x62, 0x62));
+
+        auto* picture = qobject_cast<QLabel*>(children[1]);
+        QCOMPARE(picture->geometry(), QRect(10, 40, 100, 100));
+
+        auto* summary = qobject_cast<QLabel*>(children[2]);
+        QCOMPARE(summary->geometry(), QRect(120, 40, 220, 120));
+        QCOMPARE(summary->text(), QStringLiteral("函数与几何"));
+        QVERIFY(!summary->isEnabled());
+
+        auto* validity = qobject_cast<QLabel*>(children[3]);
+        QCOMPARE(validity->text(), QStringLiteral("服务有效期：2030-06-30"));
+        QCOMPARE(validity->pos(), QPoint(10, 160));
+        QCOMPARE(validity->width(), 300);
+        QCOMPARE(validity->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+        auto* button = qobject_cast<TileButton*>(children[4]);
+        QCOMPARE(button->geometry(), QRect(1, 1, 358, 178));
+        QCOMPARE(hintOf(button), QStringLiteral("R7"));
+        QVERIFY(button->toolTip().isEmpty());
+    }
+
+    void courseTileHoldsItsChildrenInOrder() {
+        service->route("/v1/catalog", ScriptedAnswer::ok(makePacket({"id", "name", "num", "image"},
+                                                                    {{"42", "代数", "24", ""}})));
+        open(roomPacket(rooms(1)));
+        clickRoom(0);
+        QWidget* tile = tilesOf(form->BoxCourseList).at(0);
+        QVERIFY(qobject_cast<PlainPanel*>(tile));
+        QCOMPARE(tagOf(tile), qint64(42));
+        QCOMPARE(hintOf(tile), QStringLiteral("代数(24)"));
+        const QObjectList children = tile->children();
+        QCOMPARE(children.size(), 3);
+
+        auto* name = qobject_cast<QLabel*>(children[0]);
+        QCOMPARE(name->text(), QStringLiteral("代数(24)"));
+        QCOMPARE(name->geometry().topLeft(), QPoint(10, 8));
+        QCOMPARE(name->width(), 200);
+        QVERIFY(name->font().bold());
+
+        QCOMPARE(qobject_cast<QLabel*>(children[1])->geometry(), QRect(3, 25, 114, 159));
+
+        auto* button = qobject_cast<TileButton*>(children[2]);
+        QCOMPARE(button->geometry(), QRect(1, 1, 118, 188));
+        QCOMPARE(tagOf(button), qint64(42));
+        QCOMPARE(hintOf(button), QStringLiteral("代数(24)"));
+        QCOMPARE(button->toolTip(), QStringLiteral("代数(24)"));
+    }
+
+    void courseRowsThatCannotBeReadEndTheReading() {
+        service->route("/v1/catalog",
+                       ScriptedAnswer::ok(
+                           makePacket({"id", "name", "num", "image"},
+                                      {{"1", "一", "1", ""}, {"x2", "二", "2", ""}, {"3", "三", "3", ""}})));
+        open(roomPacket(rooms(1)));
+        clickRoom(0);
+        QCOMPARE(hintsOf(tilesOf(form->BoxCourseList)), QStringList{QStringLiteral("一(1)")});
+        QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 房间1(3)"));
+    }
+
+    void lapsedRoomOnlyReportsTheLapse_data() {
+        QTest::addColumn<QByteArray>("rid");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("status 0") << QByteArray("R2") << QByteArray("0");
+        QTest::newRow("empty id") << QByteArray() << QByteArray("1");
+    }
+
+    void lapsedRoomOnlyReportsTheLapse() {
+        QFETCH(QByteArray, rid);
+        QFETCH(QByteArray, status);
+        open(roomPacket({{"R1", "语文", "", "", "", "1"},
+                         {rid.toStdString(), "数学", "", "", "", status.toStdString()}}));
+        clickRoom(1);
+
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 1u);
+        QCOMPARE(shown.front().text, QStringLiteral("(数学)服务已过期，请及时充值，或者联系 ") + kContact);
+        QCOMPARE(shown.front().caption, QStringLiteral("Quorvel云客户端"));
+        QVERIFY(shown.front().icon == messagebox::Icon::Warning);
+        QCOMPARE(form->PageControl1->currentIndex(), 0);
+        QCOMPARE(host->CurrentRoomId, std::string("R1"));
+        QCOMPARE(host->path, QStringLiteral("我的Quorvel(2)"));
+        QVERIFY(service->requestsTo("/v1/catalog").empty());
+    }
+
+    void openedRoomBecomesCurrent_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("tiles");
+        QTest::newRow("courses arrive") << 200 << QStringLiteral("我的Quorvel(2) -> 房间2(4)") << 4;
+        QTest::newRow("course request fails") << 500 << QStringLiteral("我的Quorvel(2) -> ") << 0;
+    }
+
+    void openedRoomBecomesCurrent() {
+        QFETCH(int, code);
+        QFETCH(QString, path);
+        QFETCH(int, tiles);
+        service->route("/v1/catalog", ScriptedAnswer::withStatus(code, coursePacket("课", 4)));
+        open(roomPacket(rooms(2)));
+        QCOMPARE(host->CurrentRoomId, std::string("R1"));
+        clickRoom(1);
+
+        QCOMPARE(host->CurrentRoomId, std::string("R2"));
+        QCOMPARE(host->CurrentRoomName, gbkOf("房间2"));
+        QCOMPARE(form->PageControl1->currentIndex(), 1);
+        QCOMPARE(dock->focusWidget(), form->BoxCourseList);
+        QCOMPARE(int(tilesOf(form->BoxCourseList).size()), tiles);
+        QCOMPARE(host->path, path);
+        const auto requests = service->requestsTo("/v1/catalog");
+        QCOMPARE(requests.size(), 1u);
+        QCOMPARE(requests.front().formFields(),
+                 (std::vector<std::pair<std::string, std::string>>{{"k", "KEY1"}, {"rid", "R2"}}));
+    }
+
+    void pathFollowsTheActivePage_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("rooms") << 0 << QStringLiteral("我的Quorvel(2)");
+        QTest::newRow("courses") << 1 << QStringLiteral("我的Quorvel(2) -> 房间1(12)");
+        QTest::newRow("catalog") << 2 << QStringLiteral("我的Quorvel(2) -> 房间1(12) -> 代数(24)");
+    }
+
+    void pathFollowsTheActivePage() {
+        QFETCH(int, page);
+        QFETCH(QString, path);
+        service->route("/v1/catalog", ScriptedAnswer::ok(coursePacket("课", 12)));
+        open(roomPacket(rooms(2)));
+        clickRoom(0);
+        form->setListCatalogHint(QStringLiteral("代数(24)"));
+        form->PageControl1->setCurrentIndex(page);
+        form->ShowPath();
+        QCOMPARE(host->path, path);
+    }
+
+    // Room 1 is opened first and room 2 second, one after the other or while room 1's load still waits for
+    // its answer or still adds its tiles: only room 2's tiles remain.
+    void laterRoomReplacesAnEarlierLoad_data() {
+        QTest::addColumn<QString>("overlap");
+        QTest::newRow("one after the other") << QStringLiteral("none");
+        QTest::newRow("while the first answer is awaited") << QStringLiteral("awaiting");
+        QTest::newRow("while the first tiles are added") << QStringLiteral("adding");
+    }
+
+    void laterRoomReplacesAnEarlierLoad() {
+        QFETCH(QString, overlap);
+        service->route("/v1/catalog", [](const RecordedRequest& request) {
+            const bool first = request.field("rid") == "R1";
+            ScriptedAnswer answer = ScriptedAnswer::ok(first ? coursePacket("甲", 8) : coursePacket("乙", 3));
+            if (first) answer.delay = std::chrono::milliseconds(300);
+            return answer;
+        });
+        open(roomPacket(rooms(2)));
+        int courseTilesStyled = 0;
+        if (overlap == QLatin1String("awaiting")) QTimer::singleShot(50, this, [this] { clickRoom(1); });
+        if (overlap == QLatin1String("adding"))
+            host->onStyle = [&](QWidget*) {
+                if (++courseTilesStyled == 3) QTimer::singleShot(0, this, [this] { clickRoom(1); });
+            };
+        clickRoom(0);
+        if (overlap == QLatin1String("none")) clickRoom(1);
+
+        QCOMPARE(hintsOf(tilesOf(form->BoxCourseList)),
+                 (QStringList{QStringLiteral("乙1(2)"), QStringLiteral("乙2(4)"), QStringLiteral("乙3(6)")}));
+        QCOMPARE(hintOf(form->BoxCourseList), QStringLiteral("房间2(3)"));
+        QCOMPARE(host->path, QStringLiteral("我的Quorvel(2) -> 房间2(3)"));
+        QCOMPARE(host->CurrentRoomId, std::string("R2"));
+        QCOMPARE(service->requestsTo("/v1/catalog").size(), 2u);
+    }
+
+    void picturesOfFreedTilesAreDropped() {
+        auto gate = std::make_shared<Gate>();
+        const std::string picture = jpegPicture();
+        service->route("/pic.jpg", [gate, picture](const RecordedRequest&) {
+            gate->pass();
+            return ScriptedAnswer::ok(picture, "image/jpeg");
+        });
+        const std::string address = service->baseUrl() + "/pic.jpg";
+        service->route("/v1/catalog", ScriptedAnswer::ok(coursePacket("课", 5, address)));
+        open(roomPacket(rooms(2)));
+        clickRoom(0);
+        QVERIFY(service->waitForRequests(1 + 1 + 5));
+        clickRoom(1);
+        QVERIFY(service->waitForRequests(1 + 2 + 10));
+
+        gate->open();
+        QTRY_COMPARE_WITH_TIMEOUT(TWebImagesThread::Running(), 0, 30000);
+        QCoreApplication::processEvents();
+        const auto tiles = tilesOf(form->BoxCourseList);
+        QCOMPARE(tiles.size(), 5u);
+        for (QWidget* tile : tiles)
+            QCOMPARE(qobject_cast<QLabel*>(tile->children()[1])->pixmap().size(), QSize(114, 159));
+    }
+
+    void wheelMovesTheCourseListByFixedSteps() {
+        service->route("/v1/catalog", ScriptedAnswer::ok(coursePacket("课", 20)));
+        open(roomPacket(rooms(1)));
+        clickRoom(0);
+        QScrollBar* bar = form->BoxCourseList->verticalScrollBar();
+        QWidget* viewport = form->BoxCourseList->viewport();
+        QVERIFY(bar->maximum() > 3 * 72);
+        const struct {
+            int delta;
+            int position;
+        } steps[] = {{120, 0}, {-120, 72}, {-1, 144}, {-480, 216}, {0, 216}, {480, 144}};
+        for (const auto& step : steps) {
+            wheel(viewport, step.delta);
+            QCOMPARE(bar->value(), step.position);
+        }
+        for (int i = 0; i < 20; ++i)
+            wheel(viewport, -120);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void joinLinkOpensTheServiceList() {
+        RecordingDesktop desktop;
+        platform::setDesktop(&desktop);
+        open(roomPacket({}));
+        QTest::mouseClick(form->Label2, Qt::LeftButton);
+        platform::setDesktop(nullptr);
+        QCOMPARE(desktop.opened,
+                 QStringList{QString::fromLatin1(kWebSite) + QStringLiteral("/cloudlist.html")});
+    }
+};
+
+QTEST_MAIN(CatalogTest)
+#include "CatalogTest.moc"

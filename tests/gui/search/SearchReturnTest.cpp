@@ -1,0 +1,270 @@
+// The search box and the return button of the main window, against the fake service: what is searched,
+// which rows come back, the pages stepped through, and the restart that brings the login back.
+#include "FakeService.h"
+#include "GuiTestKit.h"
+#include "Packets.h"
+#include "app/QvlApplication.h"
+#include "app/cMainUnit.h"
+#include "catalog/CatalogList.h"
+#include "catalog/CatalogTree.h"
+#include "catalog/cCatalogUnit.h"
+#include "platform/Desktop.h"
+#include "service/MessageBox.h"
+#include "service/cIntfUnit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace testsupport;
+using Rows = std::vector<std::vector<std::string>>;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+const QString kNoRight = QStringLiteral("对不起，您没有权限使用本次服务。");
+
+// Records the programs the client starts instead of starting them.
+class StartRecordingDesktop : public platform::Desktop {
+public:
+    std::vector<std::pair<QString, QStringList>> started;
+    void openUrl(const QString&) override {}
+    bool startProgram(const QString& path, const QStringList& arguments) override {
+        started.emplace_back(path, arguments);
+        return true;
+    }
+};
+
+StartRecordingDesktop* desktop = nullptr;
+
+std::string itemPacket(const Rows& rows) {
+    return makePacket({"id", "purl", "name"}, rows);
+}
+
+// `count` rows named prefix1, prefix2, ...; the first is a header row when `header` is set.
+Rows hits(const std::string& prefix, int count, bool header = false) {
+    Rows rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({header && i == 1 ? "0" : std::to_string(i), "P" + std::to_string(i),
+                        prefix + std::to_string(i)});
+    return rows;
+}
+
+QStringList column(const QTreeWidget* list, int column) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
+    return texts;
+}
+
+} // namespace
+
+class SearchReturnTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> service;
+    std::unique_ptr<TcIntf> intf;
+    std::unique_ptr<TcMainForm> mainForm;
+
+    enum class Session { SignedIn, NoRoom, FreeTrial };
+
+    void startClient(Session session) {
+        service->route("/v1/login",
+                       ScriptedAnswer::ok(makePacket({"status", "name", "k"}, {{"0", "张三", "KEY1"}})));
+        const Rows room = {{"R1", "数学", "", "", "", "1"}};
+        service->route("/v1/room",
+                       ScriptedAnswer::ok(makePacket({"rid", "rname", "face", "summary", "enddate", "status"},
+                                                     session == Session::NoRoom ? Rows{} : room)));
+        guitest::whenModal<TcLoginForm>([session](TcLoginForm& login) {
+            login.eUser->setText(QStringLiteral("alice"));
+            login.ePasswd->setText(QStringLiteral("pw1"));
+            QTest::mouseClick(session == Session::FreeTrial ? login.SpeedButton1 : login.ButtonOk,
+                              Qt::LeftButton);
+        });
+        mainForm = std::make_unique<TcMainForm>();
+        QVERIFY(cCatalogForm);
+    }
+
+    int page() const { return cCatalogForm->PageControl1->currentIndex(); }
+
+    void pressReturn() { QTest::mouseClick(mainForm->ButtonReturn, Qt::LeftButton); }
+
+    // Presses the return button inside the application's loop; true when the client then ended itself.
+    bool returnEndsTheClient() {
+        QTimer::singleShot(0, mainForm.get(), [this] { pressReturn(); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        return QCoreApplication::exec() == 0 && mainForm->Terminated();
+    }
+
+private slots:
+    void init() {
+        service = std::make_unique<FakeService>();
+        for (const char* path : {"/v1/catalog", "/v1/course", "/v1/free", "/v1/search"})
+            service->route(path, ScriptedAnswer::ok(itemPacket({})));
+        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
+        intf = std::make_unique<TcIntf>();
+        cIntf = intf.get();
+        desktop->started.clear();
+        messagebox::takeRecorded();
+    }
+
+    void cleanup() {
+        mainForm.reset();
+        cIntf = nullptr;
+        intf.reset();
+        service.reset();
+    }
+
+    void search_data() {
+        QTest::addColumn<int>("session");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enter"); // Enter in the box rather than a click of the button
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::addColumn<QString>("warning");
+        const int signedIn = int(Session::SignedIn);
+        QTest::newRow("blanks only") << signedIn << QStringLiteral("   ") << false << QByteArray()
+                                     << QString();
+        QTest::newRow("blanks and control characters, Enter")
+            << signedIn << QStringLiteral(" \t ") << true << QByteArray() << QString();
+        QTest::newRow("blanks around the word are sent")
+            << signedIn << QStringLiteral("  数学 ") << false << QByteArray("  数学 ") << QString();
+        QTest::newRow("Enter searches")
+            << signedIn << QStringLiteral("代数") << true << QByteArray("代数") << QString();
+        QTest::newRow("no room") << int(Session::NoRoom) << QStringLiteral("代数") << false << QByteArray()
+                                 << kNoRight;
+        QTest::newRow("free trial, Enter with the button disabled")
+            << int(Session::FreeTrial) << QStringLiteral("代数") << true << QByteArray() << kNoRight;
+    }
+
+    void search() {
+        QFETCH(int, session);
+        QFETCH(QString, text);
+        QFETCH(bool, enter);
+        QFETCH(QByteArray, keyword);
+        QFETCH(QString, warning);
+        service->route("/v1/search", ScriptedAnswer::ok(itemPacket(hits("课", 12, true))));
+        startClient(Session(session));
+        const int pageBefore = page();
+        const QString pathBefore = mainForm->LabelMyInfo->text();
+        const int freeRequests = int(service->requestsTo("/v1/free").size());
+        QSignalSpy returnPressed(mainForm->eSearch, &QLineEdit::returnPressed);
+
+        mainForm->eSearch->setText(text);
+        if (enter)
+            QTest::keyClick(mainForm->eSearch, Qt::Key_Return);
+        else
+            mainForm->ButtonSearch->click();
+
+        QCOMPARE(returnPressed.count(), enter ? 1 : 0);
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(int(shown.size()), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty()) QCOMPARE(shown[0].text, warning);
+        const auto sent = service->requestsTo("/v1/search");
+        QCOMPARE(sent.size(), keyword.isEmpty() ? 0u : 1u);
+        const CatalogList* list = cCatalogForm->ListCatalog;
+        if (keyword.isEmpty()) {
+            QCOMPARE(page(), pageBefore);
+            QCOMPARE(int(service->requestsTo("/v1/free").size()), freeRequests);
+            return;
+        }
+        QCOMPARE(sent[0].formFields(),
+                 (Fields{{"k", "KEY1"}, {"rid", "R1"}, {"keyword", keyword.toStdString()}}));
+        QCOMPARE(page(), 2);
+        QCOMPARE(column(list, 0),
+                 (QStringList{"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11"}));
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("课1"));
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("     课2"));
+        // The tree, the page title and the path stay as the last course opening left them.
+        QCOMPARE(cCatalogForm->TreeView->topLevelItemCount(), 0);
+        QCOMPARE(cCatalogForm->ListCatalogHint(), QString());
+        QCOMPARE(mainForm->LabelMyInfo->text(), pathBefore);
+    }
+
+    // A search from the room page, then the return button: courses, rooms, and a new client.
+    void returnStepsBackThenRestarts() {
+        startClient(Session::SignedIn);
+        mainForm->eSearch->setText(QStringLiteral("代数"));
+        mainForm->ButtonSearch->click();
+        QCOMPARE(page(), 2);
+        const std::size_t requests = service->requests().size();
+
+        pressReturn();
+        QCOMPARE(page(), 1);
+        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1) -> "));
+        pressReturn();
+        QCOMPARE(page(), 0);
+        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1)"));
+        QVERIFY(desktop->started.empty());
+        QCOMPARE(service->requests().size(), requests);
+
+        QVERIFY(returnEndsTheClient());
+        QCOMPARE(desktop->started.size(), 1u);
+        QCOMPARE(desktop->started[0].first, QCoreApplication::applicationFilePath());
+        QCOMPARE(desktop->started[0].second, QStringList());
+    }
+
+    void freeTrialRestartsFromAnyPage_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("catalog") << 2;
+        QTest::newRow("courses") << 1;
+        QTest::newRow("rooms") << 0;
+    }
+
+    void freeTrialRestartsFromAnyPage() {
+        QFETCH(int, page);
+        startClient(Session::FreeTrial);
+        cCatalogForm->PageControl1->setCurrentIndex(page);
+        QVERIFY(returnEndsTheClient());
+        QCOMPARE(desktop->started.size(), 1u);
+        QCOMPARE(desktop->started[0].second, QStringList());
+    }
+
+    // A second search, or the return button and a second search, while the first answer is awaited: the
+    // list holds the second answer only.
+    void laterSearchReplacesAnEarlierOne_data() {
+        QTest::addColumn<bool>("returnMeanwhile");
+        QTest::newRow("search again") << false;
+        QTest::newRow("return, then search again") << true;
+    }
+
+    void laterSearchReplacesAnEarlierOne() {
+        QFETCH(bool, returnMeanwhile);
+        service->route("/v1/search", [](const RecordedRequest& request) {
+            const bool first = request.field("keyword") == "甲";
+            ScriptedAnswer answer = ScriptedAnswer::ok(itemPacket(first ? hits("甲", 5) : hits("乙", 2)));
+            if (first) answer.delay = std::chrono::milliseconds(300);
+            return answer;
+        });
+        startClient(Session::SignedIn);
+        QTimer::singleShot(50, mainForm.get(), [&] {
+            if (returnMeanwhile) pressReturn();
+            mainForm->eSearch->setText(QStringLiteral("乙"));
+            mainForm->ButtonSearch->click();
+        });
+        mainForm->eSearch->setText(QStringLiteral("甲"));
+        mainForm->ButtonSearch->click();
+
+        QCOMPARE(service->requestsTo("/v1/search").size(), 2u);
+        QCOMPARE(column(cCatalogForm->ListCatalog, 1), (QStringList{"     乙1", "     乙2"}));
+        QCOMPARE(page(), 2);
+    }
+};
+
+int main(int argc, char** argv) {
+    guitest::ClientArguments arguments("search_tests");
+    QvlApplication app(arguments.argc(), arguments.argv());
+    messagebox::startRecording();
+    StartRecordingDesktop recording;
+    desktop = &recording;
+    platform::setDesktop(&recording);
+    SearchReturnTest test;
+    const int failures = QTest::qExec(&test, argc, argv);
+    platform::setDesktop(nullptr);
+    return failures == 0 ? 0 : 1;
+}
+
+#include "SearchReturnTest.moc"

@@ -1,0 +1,456 @@
+// Page 2 of the catalog window: the tree after a course click, the numbered item list, header rows, the
+// free trial, clicks in the tree, playing a row and loads that overlap.
+#include "catalog/CatalogTree.h"
+#include "FakeService.h"
+#include "Packets.h"
+#include "catalog/CatalogList.h"
+#include "catalog/HeaderRowDelegate.h"
+#include "catalog/PlayerHandOff.h"
+#include "catalog/TileButton.h"
+#include "catalog/cCatalogUnit.h"
+#include "service/MessageBox.h"
+#include "service/WebImagesThread.h"
+#include "service/cIntfUnit.h"
+
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace testsupport;
+using Rows = std::vector<std::vector<std::string>>;
+
+namespace {
+
+// Records what would reach the player; the play address is asked of the service as the main window does.
+class FakeHost : public CatalogHost {
+public:
+    QString path;
+    std::vector<std::string> played;
+    PlayerHandOff handOff{*cIntf, [](const std::string&, const std::string& fallback) { return fallback; }};
+
+    void setPathText(const QString& text) override { path = text; }
+    void styleWidget(QWidget*) override {}
+    std::string RequestPlayUrl(const std::string& playKey) override {
+        return handOff.RequestPlayUrl(playKey);
+    }
+    void SendToPlayer(const std::string& playText) override { played.push_back(playText); }
+};
+
+std::string itemPacket(const Rows& rows) {
+    return makePacket({"id", "purl", "name"}, rows);
+}
+
+// `count` rows named 课1, 课2, ... with play keys P1, P2, ...; the rows at `headers` are header rows.
+Rows items(int count, const QList<int>& headers = {}) {
+    Rows rows;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        rows.push_back({headers.contains(i) ? "0" : std::to_string(1000 + i), "P" + n, "课" + n});
+    }
+    return rows;
+}
+
+QStringList column(const QTreeWidget* tree, int column) {
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(column);
+    return texts;
+}
+
+std::vector<std::pair<std::string, std::string>> fields(const RecordedRequest& request) {
+    return request.formFields();
+}
+
+} // namespace
+
+class CatalogTreeTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> service;
+    std::unique_ptr<QWidget> dock;
+    std::unique_ptr<FakeHost> host;
+    TcCatalogForm* form = nullptr;
+
+    void open() {
+        form = new TcCatalogForm(*host, dock.get());
+        dock->layout()->addWidget(form);
+        dock->show();
+    }
+
+    // Opens room 数学 with the courses 代数(24), 几何(12) and 函数(6), ids 57, 007 and 9.
+    void openRoom() {
+        service->route("/v1/room",
+                       ScriptedAnswer::ok(makePacket({"rid", "rname", "face", "summary", "enddate", "status"},
+                                                     {{"R1", "数学", "", "", "", "1"}})));
+        service->route("/v1/catalog",
+                       ScriptedAnswer::ok(makePacket(
+                           {"id", "name", "num", "image"},
+                           {{"57", "代数", "24", ""}, {"007", "几何", "12", ""}, {"9", "函数", "6", ""}})));
+        open();
+        tileButton(form->BoxRoomList, 0)->click();
+    }
+
+    // Opens the course at `index` of room 数学, whose every course has the items `courseItems`.
+    void openCourse(int index, const std::string& courseItems = itemPacket(items(3))) {
+        service->route("/v1/course", ScriptedAnswer::ok(courseItems));
+        openRoom();
+        tileButton(form->BoxCourseList, index)->click();
+    }
+
+    static QAbstractButton* tileButton(QScrollArea* box, int index) {
+        QList<QWidget*> tiles = box->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        return tiles.at(index)->findChild<TileButton*>();
+    }
+
+    void clickNode(QTreeWidgetItem* node) {
+        QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {},
+                          form->TreeView->visualItemRect(node).center());
+    }
+
+    void clickBelowTheNodes() {
+        QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {},
+                          QPoint(20, form->TreeView->viewport()->height() - 5));
+    }
+
+    void doubleClickRow(int row) {
+        QTreeWidgetItem* item = form->ListCatalog->topLevelItem(row);
+        const QPoint at = form->ListCatalog->visualItemRect(item).center();
+        QTest::mouseClick(form->ListCatalog->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->ListCatalog->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QStringList requestedCourses() const {
+        QStringList ids;
+        for (const RecordedRequest& request : service->requestsTo("/v1/course"))
+            ids << QString::fromStdString(request.field("sid"));
+        return ids;
+    }
+
+private slots:
+    void initTestCase() {
+        messagebox::startRecording();
+        HttpChannel::Options options = TcIntf::defaultChannelOptions();
+        options.networkWait = std::chrono::seconds(5);
+        cIntf = new TcIntf(options);
+    }
+
+    void cleanupTestCase() {
+        delete cIntf;
+        cIntf = nullptr;
+    }
+
+    void init() {
+        service = std::make_unique<FakeService>();
+        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
+        dock = std::make_unique<QWidget>();
+        dock->resize(780, 450);
+        new QVBoxLayout(dock.get());
+        dock->layout()->setContentsMargins(0, 0, 0, 0);
+        host = std::make_unique<FakeHost>();
+        cIntf->Key = "KEY1";
+        cIntf->Status = "0";
+        cIntf->DisplayName = gbkOf("张三");
+        messagebox::takeRecorded();
+    }
+
+    void cleanup() {
+        dock.reset();
+        TWebImagesThread::StopAll();
+        service.reset();
+    }
+
+    void courseClickBuildsTheTree_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<QString>("sid");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("course 57") << 0 << QStringLiteral("57") << QStringLiteral("代数(24)");
+        QTest::newRow("course 007 sent as 7") << 1 << QStringLiteral("7") << QStringLiteral("几何(12)");
+    }
+
+    void courseClickBuildsTheTree() {
+        QFETCH(int, tile);
+        QFETCH(QString, sid);
+        QFETCH(QString, title);
+        openCourse(tile);
+
+        QCOMPARE(form->PageControl1->currentIndex(), 2);
+        CatalogTree* tree = form->TreeView;
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* room = tree->topLevelItem(0);
+        QCOMPARE(room->text(0), QStringLiteral("数学"));
+        QVERIFY(room->isExpanded());
+        QCOMPARE(catalog::recordOf(room).Id, std::string("R1"));
+        QCOMPARE(catalog::recordOf(room).Value, gbkOf("数学"));
+        QStringList captions;
+        QStringList ids;
+        for (int i = 0; i < room->childCount(); ++i) {
+            captions << room->child(i)->text(0);
+            ids << QString::fromStdString(catalog::recordOf(room->child(i)).Id);
+            QCOMPARE(catalog::recordOf(room->child(i)).Value, gbkOf(room->child(i)->text(0).toStdString()));
+        }
+        QCOMPARE(captions, (QStringList{"代数(24)", "几何(12)", "函数(6)"}));
+        QCOMPARE(ids, (QStringList{"57", "7", "9"}));
+
+        const auto sent = service->requestsTo("/v1/course");
+        QCOMPARE(sent.size(), 1u);
+        QCOMPARE(fields(sent[0]), (std::vector<std::pair<std::string, std::string>>{
+                                      {"k", "KEY1"}, {"sid", sid.toStdString()}}));
+        QCOMPARE(form->ListCatalog->toolTip(), title);
+        QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> ") + title);
+        QCOMPARE(form->ListCatalog->topLevelItemCount(), 3);
+    }
+
+    void rowsAreNumberedByTheRowCount_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("headers");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("9 rows") << 9 << QList<int>{}
+                                << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        QTest::newRow("12 rows with 2 headers")
+            << 12 << QList<int>{1, 7}
+            << QStringList{"", "01", "02", "03", "04", "05", "", "06", "07", "08", "09", "10"};
+        QStringList hundred;
+        for (int i = 1; i <= 100; ++i)
+            hundred << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        QTest::newRow("100 rows") << 100 << QList<int>{} << hundred;
+    }
+
+    void rowsAreNumberedByTheRowCount() {
+        QFETCH(int, count);
+        QFETCH(QList<int>, headers);
+        QFETCH(QStringList, numbers);
+        openCourse(0, itemPacket(items(count, headers)));
+
+        const CatalogList* list = form->ListCatalog;
+        QCOMPARE(column(list, 0), numbers);
+        for (int i = 0; i < count; ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            const bool header = headers.contains(i + 1);
+            const QString name = QStringLiteral("课%1").arg(i + 1);
+            QCOMPARE(row->text(1), header ? name : QStringLiteral("     ") + name);
+            QCOMPARE(row->icon(0).isNull(), header);
+            QCOMPARE(catalog::recordOf(row).Id, header ? std::string("0") : std::to_string(1001 + i));
+            QCOMPARE(catalog::recordOf(row).Value, "P" + std::to_string(i + 1));
+        }
+    }
+
+    void headerRowsAreDrawnBlueBold() {
+        struct Probe : HeaderRowDelegate {
+            using HeaderRowDelegate::HeaderRowDelegate;
+            using HeaderRowDelegate::initStyleOption;
+        };
+        openCourse(0, itemPacket(items(3, {1})));
+        const CatalogList* list = form->ListCatalog;
+        Probe probe;
+        const auto styleOf = [&](int row, int column) {
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.font = list->font();
+            probe.initStyleOption(&option, list->model()->index(row, column));
+            return option;
+        };
+        const QStyleOptionViewItem header = styleOf(0, 1);
+        QVERIFY(header.font.bold());
+        QCOMPARE(header.font.pointSize(), 11);
+        QCOMPARE(header.font.family(), list->font().family());
+        QCOMPARE(header.palette.color(QPalette::Text), QColor(Qt::blue));
+        for (const auto& [row, column] : {std::pair{0, 0}, std::pair{1, 1}}) {
+            const QStyleOptionViewItem plain = styleOf(row, column);
+            QCOMPARE(plain.font, list->font());
+            QVERIFY(plain.palette.color(QPalette::Text) != QColor(Qt::blue));
+        }
+    }
+
+    void recordsAreCutWithoutSplittingACharacter_data() {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("idBytes");
+        QTest::addColumn<int>("valueBytes");
+        QTest::newRow("12-character id, 200-byte purl")
+            << QByteArray("ABCDEFGHIJKL") << QByteArray(200, 'u') << 10 << 150;
+        QTest::newRow("double-byte characters across the end")
+            << QByteArray("a") + QByteArray("课").repeated(6)
+            << QByteArray("b") + QByteArray("课").repeated(80) << 9 << 149;
+    }
+
+    void recordsAreCutWithoutSplittingACharacter() {
+        QFETCH(QByteArray, id);
+        QFETCH(QByteArray, value);
+        QFETCH(int, idBytes);
+        QFETCH(int, valueBytes);
+        openCourse(0, itemPacket({{id.toStdString(), value.toStdString(), "课"}}));
+        const TCatalogRec record = catalog::recordOf(form->ListCatalog->topLevelItem(0));
+        QCOMPARE(record.Id, gbkOf(id.toStdString()).substr(0, idBytes));
+        QCOMPARE(record.Value, gbkOf(value.toStdString()).substr(0, valueBytes));
+    }
+
+    void onlyAnIdOfExactlyZeroMarksAHeader() {
+        openCourse(0, itemPacket({{"0", "a", "甲"}, {"00", "b", "乙"}, {" 0", "c", "丙"}}));
+        QCOMPARE(column(form->ListCatalog, 0), (QStringList{"", "1", "2"}));
+    }
+
+    // A field the answer does not declare ends the reading; a row without its value reads it as empty text.
+    void rowsWithMissingFields_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("no name field")
+            << QByteArray::fromStdString(makePacket({"id", "purl"}, {{"1", "a"}, {"2", "b"}}))
+            << QStringList{};
+        QTest::newRow("a row without its name")
+            << QByteArray::fromStdString(itemPacket({{"1", "a", "甲"}, {"2", "b"}, {"3", "c", "丙"}}))
+            << QStringList{"     甲", "     ", "     丙"};
+    }
+
+    void rowsWithMissingFields() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, names);
+        openCourse(0, answer.toStdString());
+        QCOMPARE(column(form->ListCatalog, 1), names);
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    void freeTrialShowsTheFreeLessonsAndPlaysThemWithoutARequest() {
+        cIntf->Key.clear();
+        cIntf->DisplayName = gbkOf("免费试听");
+        service->route("/v1/free",
+                       ScriptedAnswer::ok(itemPacket(
+                           {{"0", "", "入门"}, {"11", "http://m/1.mp4", "第一课"}, {"12", "", "第二课"}})));
+        open();
+
+        QCOMPARE(form->PageControl1->currentIndex(), 2);
+        QCOMPARE(host->path, QString());
+        const auto sent = service->requestsTo("/v1/free");
+        QCOMPARE(sent.size(), 1u);
+        QCOMPARE(fields(sent[0]), (std::vector<std::pair<std::string, std::string>>{{"k", ""}}));
+        QCOMPARE(column(form->ListCatalog, 0), (QStringList{"", "1", "2"}));
+
+        CatalogTree* tree = form->TreeView;
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* school = tree->topLevelItem(0);
+        QCOMPARE(school->text(0), QStringLiteral("Quorvel学院"));
+        QVERIFY(!school->isExpanded());
+        QCOMPARE(school->childCount(), 1);
+        QTreeWidgetItem* lessons = school->child(0);
+        QCOMPARE(lessons->text(0), QStringLiteral("免费试听"));
+        QVERIFY(catalog::recordOf(school).Id.empty() && catalog::recordOf(lessons).Value.empty());
+
+        // Selecting a node opens it; the free lessons node reloads nothing.
+        clickNode(school);
+        QVERIFY(school->isExpanded());
+        clickNode(lessons);
+        QVERIFY(service->requestsTo("/v1/course").empty());
+
+        doubleClickRow(1);
+        doubleClickRow(2);
+        QCOMPARE(host->played, std::vector<std::string>{"http://m/1.mp4|" + gbkOf("第一课")});
+        QVERIFY(service->requestsTo("/v1/detail").empty());
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(shown.size(), 1u);
+        QCOMPARE(shown[0].text, QStringLiteral("用户免费试听登录过期，请重新登录。"));
+    }
+
+    void doubleClickPlaysANumberedRow_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("address"); // what /v1/detail answers; null: no row
+        QTest::addColumn<QByteArray>("played");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("detailRequests");
+        QTest::newRow("numbered row")
+            << 1 << QByteArray("0") << QByteArray("http://m/a.mp4")
+            << QByteArray("http://m/a.mp4|") + gbkOf("第 一 课").c_str() << QString() << 1;
+        QTest::newRow("login expired") << 1 << QByteArray("0") << QByteArray() << QByteArray()
+                                       << QStringLiteral("用户张三登录过期，请重新登录。") << 1;
+        QTest::newRow("header row") << 0 << QByteArray("0") << QByteArray("http://m/a.mp4") << QByteArray()
+                                    << QString() << 0;
+        QTest::newRow("not signed in")
+            << 1 << QByteArray() << QByteArray("http://m/a.mp4") << QByteArray() << QString() << 0;
+    }
+
+    void doubleClickPlaysANumberedRow() {
+        QFETCH(int, row);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, address);
+        QFETCH(QByteArray, played);
+        QFETCH(QString, warning);
+        QFETCH(int, detailRequests);
+        service->route("/v1/detail",
+                       ScriptedAnswer::ok(
+                           makePacket({"purl"}, address.isNull() ? Rows{} : Rows{{address.toStdString()}})));
+        // The title loses the blanks and control characters around it, not those inside.
+        openCourse(0, itemPacket({{"0", "", "第一章"}, {"1001", "KEY-A", "第 一 课 \t"}}));
+        cIntf->Status = status.toStdString();
+        doubleClickRow(row);
+
+        const auto sent = service->requestsTo("/v1/detail");
+        QCOMPARE(int(sent.size()), detailRequests);
+        if (!sent.empty())
+            QCOMPARE(fields(sent[0]),
+                     (std::vector<std::pair<std::string, std::string>>{{"k", "KEY1"}, {"purl", "KEY-A"}}));
+        QCOMPARE(host->played, played.isEmpty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{played.toStdString()});
+        const auto shown = messagebox::takeRecorded();
+        QCOMPARE(int(shown.size()), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty()) {
+            QCOMPARE(shown[0].text, warning);
+            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        }
+    }
+
+    void playedRowIsReadBeforeTheListIsReplaced() {
+        ScriptedAnswer detail = ScriptedAnswer::ok(makePacket({"purl"}, {{"http://m/a.mp4"}}));
+        detail.delay = std::chrono::milliseconds(300);
+        service->route("/v1/detail", detail);
+        openCourse(0, itemPacket({{"1001", "KEY-A", "第一课"}}));
+        service->route("/v1/course", ScriptedAnswer::ok(itemPacket({{"2001", "KEY-B", "别的课"}})));
+        QTimer::singleShot(50, form, [this] { clickNode(form->TreeView->topLevelItem(0)->child(2)); });
+        doubleClickRow(0);
+
+        QCOMPARE(host->played, std::vector<std::string>{"http://m/a.mp4|" + gbkOf("第一课")});
+        QCOMPARE(column(form->ListCatalog, 1), QStringList{QStringLiteral("     别的课")});
+    }
+
+    void treeClickReloadsOnlyCourseNodes() {
+        openCourse(0);
+        QTreeWidgetItem* room = form->TreeView->topLevelItem(0);
+        clickNode(room->child(2));
+        clickBelowTheNodes();
+        clickNode(room);
+        QCOMPARE(requestedCourses(), (QStringList{"57", "9", "9"}));
+        QCOMPARE(form->PageControl1->currentIndex(), 2);
+        // The title and the path keep naming the course opened from its tile.
+        QCOMPARE(form->ListCatalog->toolTip(), QStringLiteral("代数(24)"));
+        QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> 代数(24)"));
+    }
+
+    // Course 57 opened from its tile, then course 9 from the tree, one after the other or while the answer
+    // for 57 is still awaited: the list holds course 9's rows only.
+    void laterLoadReplacesAnEarlierOne_data() {
+        QTest::addColumn<bool>("overlap");
+        QTest::newRow("one after the other") << false;
+        QTest::newRow("while the first answer is awaited") << true;
+    }
+
+    void laterLoadReplacesAnEarlierOne() {
+        QFETCH(bool, overlap);
+        service->route("/v1/course", [](const RecordedRequest& request) {
+            const bool first = request.field("sid") == "57";
+            ScriptedAnswer answer = ScriptedAnswer::ok(itemPacket(first ? items(5) : items(2)));
+            if (first) answer.delay = std::chrono::milliseconds(300);
+            return answer;
+        });
+        openRoom();
+        if (overlap)
+            QTimer::singleShot(50, form, [this] { clickNode(form->TreeView->topLevelItem(0)->child(2)); });
+        tileButton(form->BoxCourseList, 0)->click();
+        if (!overlap) clickNode(form->TreeView->topLevelItem(0)->child(2));
+
+        QCOMPARE(requestedCourses(), (QStringList{"57", "9"}));
+        QCOMPARE(column(form->ListCatalog, 1), (QStringList{"     课1", "     课2"}));
+    }
+};
+
+QTEST_MAIN(CatalogTreeTest)
+#include "CatalogTreeTest.moc"
