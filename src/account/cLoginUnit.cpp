@@ -5,6 +5,7 @@
 #include "core/GbkText.h"
 #include "platform/Desktop.h"
 #include "service/Config.h"
+#include "service/ControlPlacing.h"
 #include "service/GbkQString.h"
 #include "service/MessageBox.h"
 #include "service/UiFonts.h"
@@ -28,30 +29,15 @@
 
 namespace {
 
+using controls::label;
+using controls::place;
+using controls::setColour;
+
 // Posted to the window at its creation; handled once the modal loop of its showing runs.
 const QEvent::Type kStartMinimized = static_cast<QEvent::Type>(QEvent::User + 1);
 
 const QColor kLinkColour = Qt::blue;
 const QColor kLinkHoverColour = Qt::red;
-
-template <class Widget> Widget* place(Widget* widget, const char* name, QRect geometry) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-// Labels take the width of their text from their place on, so no face of the CJK fallbacks cuts it off.
-QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    QLabel* made = place(new QLabel(text, parent), name, geometry);
-    made->adjustSize();
-    return made;
-}
-
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 QFont boldFont(int pixelSize) {
     QFont font = songFont(pixelSize);
@@ -84,7 +70,7 @@ QLineEdit* loginBox(QWidget* parent, const char* name, QRect geometry, const QCo
     auto* box = place(new LoginBox(parent), name, geometry);
     box->setMaxLength(50);
     box->setFont(boldFont(16));
-    setTextColour(box, QPalette::Text, colour);
+    setColour(box, QPalette::Text, colour);
     return box;
 }
 
@@ -125,7 +111,7 @@ void TcLoginForm::buildControls() {
     for (const auto& link : links) {
         link.label = label(PanelClient, link.name, link.geometry, QString::fromUtf16(link.text));
         link.label->setCursor(Qt::PointingHandCursor);
-        setTextColour(link.label, QPalette::WindowText, kLinkColour);
+        setColour(link.label, QPalette::WindowText, kLinkColour);
         link.label->installEventFilter(this);
     }
 
@@ -136,7 +122,7 @@ void TcLoginForm::buildControls() {
     eUIStyle->setItemData(0, QSize(0, 18), Qt::SizeHintRole);
     eUIStyle->setFont(boldFont(12));
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        setTextColour(eUIStyle, role, QColor(0xFF, 0x80, 0x00));
+        setColour(eUIStyle, role, QColor(0xFF, 0x80, 0x00));
     connect(eUIStyle, &QComboBox::currentIndexChanged, this, &TcLoginForm::eUIStyleChange);
 
     Label1 = label(PanelClient, "Label1", {338, 285, 66, 12}, QStringLiteral("用户/卡号："));
@@ -150,7 +136,7 @@ void TcLoginForm::buildControls() {
     ecRememberPassword = place(new QCheckBox(PanelClient), "ecRememberPassword", {408, 343, 15, 16});
     ecRememberPassword->setCursor(Qt::PointingHandCursor);
     ecRememberPassword->setAutoFillBackground(true);
-    setTextColour(ecRememberPassword, QPalette::Window, palette().color(QPalette::Base));
+    setColour(ecRememberPassword, QPalette::Window, palette().color(QPalette::Base));
     Label3 = label(PanelClient, "Label3", {432, 344, 48, 12}, QStringLiteral("记住密码"));
     for (QLabel* plain : {Label8, Label1, Label2, Label3})
         plain->installEventFilter(this);
@@ -299,14 +285,14 @@ void TcLoginForm::Label7Click() {
 }
 
 void TcLoginForm::Label4MouseEnter(QLabel* label) {
-    setTextColour(label, QPalette::WindowText, kLinkHoverColour);
+    setColour(label, QPalette::WindowText, kLinkHoverColour);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
 }
 
 void TcLoginForm::Label4MouseLeave(QLabel* label) {
-    setTextColour(label, QPalette::WindowText, kLinkColour);
+    setColour(label, QPalette::WindowText, kLinkColour);
     QFont font = label->font();
     font.setUnderline(false);
     label->setFont(font);

@@ -3,6 +3,7 @@
 #include "core/AnswerDataset.h"
 #include "core/GbkText.h"
 #include "service/Config.h"
+#include "service/ControlPlacing.h"
 #include "service/GbkQString.h"
 #include "service/MessageBox.h"
 #include "service/UiFonts.h"
@@ -27,6 +28,10 @@
 
 namespace {
 
+using controls::label;
+using controls::place;
+using controls::setColour;
+
 // Entering a box leaves its text as it was: the boxes of this window do not select their text on entry.
 class PlainLineEdit : public QLineEdit {
 public:
@@ -39,25 +44,6 @@ protected:
         if (!hadSelection) deselect();
     }
 };
-
-template <class Widget> Widget* place(Widget* widget, const char* name, QRect geometry) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-// Labels take the width of their text from their place on, so no face of the CJK fallbacks cuts it off.
-QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    QLabel* made = place(new QLabel(text, parent), name, geometry);
-    made->adjustSize();
-    return made;
-}
-
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 QFrame* filledPanel(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
     auto* panel = place(new QFrame(parent), name, geometry);

@@ -1,6 +1,7 @@
 // The controls, menu and tray icon of the main window, at their places.
 #include "app/ApplicationMinimiser.h"
 #include "app/cMainUnit.h"
+#include "service/ControlPlacing.h"
 #include "service/UiFonts.h"
 
 #include <QAction>
@@ -14,11 +15,7 @@
 
 namespace {
 
-template <class Widget> Widget* place(Widget* widget, const char* name, QRect geometry) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
+using controls::place;
 
 QPixmap artPicture(const char* name) {
     return QPixmap(QStringLiteral(":/art/") + QLatin1String(name));

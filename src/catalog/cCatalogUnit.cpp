@@ -8,6 +8,7 @@
 #include "core/AnswerDataset.h"
 #include "platform/Desktop.h"
 #include "service/Config.h"
+#include "service/ControlPlacing.h"
 #include "service/GbkQString.h"
 #include "service/MessageBox.h"
 #include "service/UiFonts.h"
@@ -29,16 +30,12 @@ using namespace catalog;
 
 namespace {
 
+using controls::setColour;
+
 const QString kLoadingText = QStringLiteral("正在载入，请稍后...");
 const QColor kTileColour(0xF5, 0xF5, 0xF5);
 const QColor kCaptionColour(0x62, 0x62, 0x62);
 constexpr int kWheelStep = 72;
-
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 // The font a new control has before it is placed anywhere, not the font of the window it is placed in.
 QFont defaultFont() {
