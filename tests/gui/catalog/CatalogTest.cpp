@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "Gate.h"
 #include "Packets.h"
 #include "catalog/ControlData.h"
 #include "catalog/LinkLabel.h"
@@ -96,28 +97,6 @@ void wheel(QWidget* target, int delta) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
-
-// Holds answers back until the test lets them go; opens by itself when the last holder lets go of it.
-class Gate {
-public:
-    ~Gate() { open(); }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 std::string jpegPicture() {
     QImage image(114, 159, QImage::Format_RGB32);

@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "Gate.h"
 #include "service/WebImagesThread.h"
 
 #include <QBuffer>
@@ -45,28 +46,6 @@ std::string jpeg(QSize size = {120, 120}) {
 bool near(QColor a, QColor b) {
     return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
 }
-
-// Holds answers back until the test lets them go; opens by itself when the last holder lets go of it.
-class Gate {
-public:
-    ~Gate() { open(); }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 QStringList temporaryPictures() {
     return QDir(GetTempDirectory()).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden);
