@@ -29,6 +29,7 @@
 
 namespace {
 
+using controls::flatButton;
 using controls::label;
 using controls::place;
 using controls::setColour;
@@ -43,15 +44,6 @@ QFont boldFont(int pixelSize) {
     QFont font = songFont(pixelSize);
     font.setBold(true);
     return font;
-}
-
-// A caption-less button over the artwork, which draws its face.
-QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry) {
-    auto* button = place(new QToolButton(parent), name, geometry);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 // An edit box that keeps its text unselected when the keyboard focus comes to it.

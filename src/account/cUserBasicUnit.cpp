@@ -80,12 +80,9 @@ void setWholeText(QLineEdit* box, const QString& text) {
 }
 
 QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry, const QIcon& icon) {
-    auto* button = place(new QToolButton(parent), name, geometry);
+    QToolButton* button = controls::flatButton(parent, name, geometry);
     button->setIcon(icon);
     button->setIconSize(icon.availableSizes().value(0, QSize(16, 16)));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

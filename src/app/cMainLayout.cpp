@@ -15,18 +15,11 @@
 
 namespace {
 
+using controls::flatButton;
 using controls::place;
 
 QPixmap artPicture(const char* name) {
     return QPixmap(QStringLiteral(":/art/") + QLatin1String(name));
-}
-
-QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry) {
-    auto* button = place(new QToolButton(parent), name, geometry);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,

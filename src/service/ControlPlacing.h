@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 
 // Small helpers for windows laid out control by control at fixed places, each control named as the
@@ -28,6 +29,15 @@ inline void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& c
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+// A caption-less flat button with a hand cursor, lying over artwork that draws its face.
+inline QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry) {
+    auto* button = place(new QToolButton(parent), name, geometry);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 
 } // namespace controls
