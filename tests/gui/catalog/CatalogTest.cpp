@@ -1,6 +1,7 @@
 #include "FakeService.h"
 #include "Gate.h"
 #include "Packets.h"
+#include "RequestWatch.h"
 #include "catalog/ControlData.h"
 #include "catalog/LinkLabel.h"
 #include "catalog/PlainPanel.h"
@@ -114,6 +115,8 @@ class CatalogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> service;
+    // Holds the answers a test routes through it until the test opens it.
+    std::unique_ptr<Gate> gate;
     std::unique_ptr<QWidget> dock;
     std::unique_ptr<FakeHost> host;
     TcCatalogForm* form = nullptr;
@@ -149,6 +152,7 @@ private slots:
 
     void init() {
         service = std::make_unique<FakeService>();
+        gate = std::make_unique<Gate>();
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         dock = std::make_unique<QWidget>();
         dock->resize(800, 500);
@@ -160,6 +164,7 @@ private slots:
     }
 
     void cleanup() {
+        gate->open();
         dock.reset();
         TWebImagesThread::StopAll();
         service.reset();
@@ -403,7 +408,7 @@ private slots:
     }
 
     // Room 1 is opened first and room 2 second, one after the other or while room 1's load still waits for
-    // its answer or still adds its tiles: only room 2's tiles remain.
+    // its answer (held until room 2 has been clicked) or still adds its tiles: only room 2's tiles remain.
     void laterRoomReplacesAnEarlierLoad_data() {
         QTest::addColumn<QString>("overlap");
         QTest::newRow("one after the other") << QStringLiteral("none");
@@ -413,15 +418,23 @@ private slots:
 
     void laterRoomReplacesAnEarlierLoad() {
         QFETCH(QString, overlap);
-        service->route("/v1/catalog", [](const RecordedRequest& request) {
+        Gate* held = gate.get();
+        service->route("/v1/catalog", [held](const RecordedRequest& request) {
             const bool first = request.field("rid") == "R1";
-            ScriptedAnswer answer = ScriptedAnswer::ok(first ? coursePacket("甲", 8) : coursePacket("乙", 3));
-            if (first) answer.delay = std::chrono::milliseconds(300);
-            return answer;
+            if (first) held->pass();
+            return ScriptedAnswer::ok(first ? coursePacket("甲", 8) : coursePacket("乙", 3));
         });
         open(roomPacket(rooms(2)));
         int courseTilesStyled = 0;
-        if (overlap == QLatin1String("awaiting")) QTimer::singleShot(50, this, [this] { clickRoom(1); });
+        if (overlap == QLatin1String("awaiting")) {
+            guitest::whenRequested(*service, "/v1/catalog", 1, form, [&] {
+                // Runs once the second load waits for its turn behind the held one.
+                QTimer::singleShot(0, form, [held] { held->open(); });
+                clickRoom(1);
+            });
+        } else {
+            held->open();
+        }
         if (overlap == QLatin1String("adding"))
             host->onStyle = [&](QWidget*) {
                 if (++courseTilesStyled == 3) QTimer::singleShot(0, this, [this] { clickRoom(1); });
@@ -434,14 +447,17 @@ private slots:
         QCOMPARE(hintOf(form->BoxCourseList), QStringLiteral("房间2(3)"));
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(2) -> 房间2(3)"));
         QCOMPARE(host->CurrentRoomId, std::string("R2"));
-        QCOMPARE(service->requestsTo("/v1/catalog").size(), 2u);
+        QStringList asked;
+        for (const RecordedRequest& request : service->requestsTo("/v1/catalog"))
+            asked << QString::fromStdString(request.field("rid"));
+        QCOMPARE(asked, (QStringList{"R1", "R2"}));
     }
 
     void picturesOfFreedTilesAreDropped() {
-        auto gate = std::make_shared<Gate>();
+        Gate* held = gate.get();
         const std::string picture = jpegPicture();
-        service->route("/pic.jpg", [gate, picture](const RecordedRequest&) {
-            gate->pass();
+        service->route("/pic.jpg", [held, picture](const RecordedRequest&) {
+            held->pass();
             return ScriptedAnswer::ok(picture, "image/jpeg");
         });
         const std::string address = service->baseUrl() + "/pic.jpg";
@@ -452,7 +468,7 @@ private slots:
         clickRoom(1);
         QVERIFY(service->waitForRequests(1 + 2 + 10));
 
-        gate->open();
+        held->open();
         QTRY_COMPARE_WITH_TIMEOUT(TWebImagesThread::Running(), 0, 30000);
         QCoreApplication::processEvents();
         const auto tiles = tilesOf(form->BoxCourseList);

@@ -1,8 +1,10 @@
 // The search box and the return button of the main window, against the fake service: what is searched,
 // which rows come back, the pages stepped through, and the restart that brings the login back.
 #include "FakeService.h"
+#include "Gate.h"
 #include "GuiTestKit.h"
 #include "Packets.h"
+#include "RequestWatch.h"
 #include "app/QvlApplication.h"
 #include "app/cMainUnit.h"
 #include "catalog/CatalogList.h"
@@ -67,6 +69,8 @@ class SearchReturnTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> service;
+    // Holds the answers a test routes through it until the test opens it.
+    std::unique_ptr<Gate> gate;
     std::unique_ptr<TcIntf> intf;
     std::unique_ptr<TcMainForm> mainForm;
 
@@ -103,6 +107,7 @@ class SearchReturnTest : public QObject {
 private slots:
     void init() {
         service = std::make_unique<FakeService>();
+        gate = std::make_unique<Gate>();
         for (const char* path : {"/v1/catalog", "/v1/course", "/v1/free", "/v1/search"})
             service->route(path, ScriptedAnswer::ok(itemPacket({})));
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
@@ -113,6 +118,7 @@ private slots:
     }
 
     void cleanup() {
+        gate->open();
         mainForm.reset();
         cIntf = nullptr;
         intf.reset();
@@ -223,8 +229,8 @@ private slots:
         QCOMPARE(desktop->started[0].second, QStringList());
     }
 
-    // A second search, or the return button and a second search, while the first answer is awaited: the
-    // list holds the second answer only.
+    // A second search, or the return button and a second search, while the first answer is held: the list
+    // holds the second answer only.
     void laterSearchReplacesAnEarlierOne_data() {
         QTest::addColumn<bool>("returnMeanwhile");
         QTest::newRow("search again") << false;
@@ -233,22 +239,26 @@ private slots:
 
     void laterSearchReplacesAnEarlierOne() {
         QFETCH(bool, returnMeanwhile);
-        service->route("/v1/search", [](const RecordedRequest& request) {
+        Gate* held = gate.get();
+        service->route("/v1/search", [held](const RecordedRequest& request) {
             const bool first = request.field("keyword") == "甲";
-            ScriptedAnswer answer = ScriptedAnswer::ok(itemPacket(first ? hits("甲", 5) : hits("乙", 2)));
-            if (first) answer.delay = std::chrono::milliseconds(300);
-            return answer;
+            if (first) held->pass();
+            return ScriptedAnswer::ok(itemPacket(first ? hits("甲", 5) : hits("乙", 2)));
         });
         startClient(Session::SignedIn);
-        QTimer::singleShot(50, mainForm.get(), [&] {
+        guitest::whenRequested(*service, "/v1/search", 1, mainForm.get(), [&] {
             if (returnMeanwhile) pressReturn();
+            QTimer::singleShot(0, mainForm.get(), [held] { held->open(); });
             mainForm->eSearch->setText(QStringLiteral("乙"));
             mainForm->ButtonSearch->click();
         });
         mainForm->eSearch->setText(QStringLiteral("甲"));
         mainForm->ButtonSearch->click();
 
-        QCOMPARE(service->requestsTo("/v1/search").size(), 2u);
+        QStringList keywords;
+        for (const RecordedRequest& request : service->requestsTo("/v1/search"))
+            keywords << QString::fromStdString(request.field("keyword"));
+        QCOMPARE(keywords, (QStringList{"甲", "乙"}));
         QCOMPARE(column(cCatalogForm->ListCatalog, 1), (QStringList{"     乙1", "     乙2"}));
         QCOMPARE(page(), 2);
     }

@@ -2,7 +2,9 @@
 // free trial, clicks in the tree, playing a row and loads that overlap.
 #include "catalog/CatalogTree.h"
 #include "FakeService.h"
+#include "Gate.h"
 #include "Packets.h"
+#include "RequestWatch.h"
 #include "catalog/CatalogList.h"
 #include "catalog/HeaderRowDelegate.h"
 #include "catalog/PlayerHandOff.h"
@@ -69,6 +71,8 @@ class CatalogTreeTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> service;
+    // Holds the answers a test routes through it until the test opens it.
+    std::unique_ptr<Gate> gate;
     std::unique_ptr<QWidget> dock;
     std::unique_ptr<FakeHost> host;
     TcCatalogForm* form = nullptr;
@@ -143,6 +147,7 @@ private slots:
 
     void init() {
         service = std::make_unique<FakeService>();
+        gate = std::make_unique<Gate>();
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         dock = std::make_unique<QWidget>();
         dock->resize(780, 450);
@@ -156,6 +161,7 @@ private slots:
     }
 
     void cleanup() {
+        gate->open();
         dock.reset();
         TWebImagesThread::StopAll();
         service.reset();
@@ -399,15 +405,25 @@ private slots:
         }
     }
 
+    // The play address of row 0 is held while course 9 is opened from the tree, which replaces the list.
     void playedRowIsReadBeforeTheListIsReplaced() {
-        ScriptedAnswer detail = ScriptedAnswer::ok(makePacket({"purl"}, {{"http://m/a.mp4"}}));
-        detail.delay = std::chrono::milliseconds(300);
-        service->route("/v1/detail", detail);
+        Gate* held = gate.get();
+        service->route("/v1/detail", [held](const RecordedRequest&) {
+            held->pass();
+            return ScriptedAnswer::ok(makePacket({"purl"}, {{"http://m/a.mp4"}}));
+        });
         openCourse(0, itemPacket({{"1001", "KEY-A", "第一课"}}));
         service->route("/v1/course", ScriptedAnswer::ok(itemPacket({{"2001", "KEY-B", "别的课"}})));
-        QTimer::singleShot(50, form, [this] { clickNode(form->TreeView->topLevelItem(0)->child(2)); });
+        guitest::whenRequested(*service, "/v1/detail", 1, form, [&] {
+            QTimer::singleShot(0, form, [held] { held->open(); });
+            clickNode(form->TreeView->topLevelItem(0)->child(2));
+        });
         doubleClickRow(0);
 
+        QCOMPARE(requestedCourses(), (QStringList{"57", "9"}));
+        const auto seen = service->requests();
+        QCOMPARE(seen.at(seen.size() - 2).target, std::string("/v1/detail"));
+        QCOMPARE(seen.back().target, std::string("/v1/course"));
         QCOMPARE(host->played, std::vector<std::string>{"http://m/a.mp4|" + gbkOf("第一课")});
         QCOMPARE(column(form->ListCatalog, 1), QStringList{QStringLiteral("     别的课")});
     }
@@ -426,7 +442,7 @@ private slots:
     }
 
     // Course 57 opened from its tile, then course 9 from the tree, one after the other or while the answer
-    // for 57 is still awaited: the list holds course 9's rows only.
+    // for 57 is held: the list holds course 9's rows only.
     void laterLoadReplacesAnEarlierOne_data() {
         QTest::addColumn<bool>("overlap");
         QTest::newRow("one after the other") << false;
@@ -435,15 +451,21 @@ private slots:
 
     void laterLoadReplacesAnEarlierOne() {
         QFETCH(bool, overlap);
-        service->route("/v1/course", [](const RecordedRequest& request) {
+        Gate* held = gate.get();
+        service->route("/v1/course", [held](const RecordedRequest& request) {
             const bool first = request.field("sid") == "57";
-            ScriptedAnswer answer = ScriptedAnswer::ok(itemPacket(first ? items(5) : items(2)));
-            if (first) answer.delay = std::chrono::milliseconds(300);
-            return answer;
+            if (first) held->pass();
+            return ScriptedAnswer::ok(itemPacket(first ? items(5) : items(2)));
         });
         openRoom();
-        if (overlap)
-            QTimer::singleShot(50, form, [this] { clickNode(form->TreeView->topLevelItem(0)->child(2)); });
+        if (overlap) {
+            guitest::whenRequested(*service, "/v1/course", 1, form, [&] {
+                QTimer::singleShot(0, form, [held] { held->open(); });
+                clickNode(form->TreeView->topLevelItem(0)->child(2));
+            });
+        } else {
+            held->open();
+        }
         tileButton(form->BoxCourseList, 0)->click();
         if (!overlap) clickNode(form->TreeView->topLevelItem(0)->child(2));
 
