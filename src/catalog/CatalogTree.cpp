@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <utility>
 
 namespace {
 
@@ -78,15 +79,25 @@ void CatalogTree::followSelection(const QItemSelection& selected, const QItemSel
 }
 
 void CatalogTree::mousePressEvent(QMouseEvent* event) {
+    releaseEndsDoubleClick_ = false;
     if (indexAt(event->position().toPoint()).isValid())
         QTreeWidget::mousePressEvent(event);
     else
         event->accept();
 }
 
+// The second press of a double-click on the node its first click chose (or on the empty area) adds nothing to
+// that click, which has already been acted on; one that chose another node is a press like any other.
+void CatalogTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPersistentModelIndex chosen = currentIndex();
+    QTreeWidget::mouseDoubleClickEvent(event);
+    releaseEndsDoubleClick_ = currentIndex() == chosen;
+}
+
 void CatalogTree::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) emit clickedAnywhere();
+    const bool endsDoubleClick = std::exchange(releaseEndsDoubleClick_, false);
+    if (event->button() == Qt::LeftButton && !endsDoubleClick) emit clickedAnywhere();
 }
 
 // No lines and no buttons: a node opens by being selected.

@@ -19,14 +19,18 @@ public:
                              const TCatalogRec& record);
 
 signals:
-    // A click of the left button anywhere in the tree, after the selection has followed it.
+    // A click of the left button anywhere in the tree, after the selection has followed it. A double-click
+    // counts once.
     void clickedAnywhere();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 private:
     void followSelection(const QItemSelection& selected, const QItemSelection& deselected);
+
+    bool releaseEndsDoubleClick_ = false;
 };

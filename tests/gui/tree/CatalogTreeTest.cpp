@@ -118,11 +118,16 @@ class CatalogTreeTest : public QObject {
                           QPoint(20, form->TreeView->viewport()->height() - 5));
     }
 
+    // The events of a double-click as the window system delivers them: press, release, double-click, release.
+    static void doubleClick(QWidget* viewport, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(viewport, button, {}, at);
+        QTest::mouseDClick(viewport, button, {}, at);
+        QTest::mouseRelease(viewport, button, {}, at);
+    }
+
     void doubleClickRow(int row) {
         QTreeWidgetItem* item = form->ListCatalog->topLevelItem(row);
-        const QPoint at = form->ListCatalog->visualItemRect(item).center();
-        QTest::mouseClick(form->ListCatalog->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(form->ListCatalog->viewport(), Qt::LeftButton, {}, at);
+        doubleClick(form->ListCatalog->viewport(), form->ListCatalog->visualItemRect(item).center());
     }
 
     QStringList requestedCourses() const {
@@ -439,6 +444,25 @@ private slots:
         // The title and the path keep naming the course opened from its tile.
         QCOMPARE(form->ListCatalog->toolTip(), QStringLiteral("代数(24)"));
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> 代数(24)"));
+    }
+
+    // A double-click in the tree is one click: the selected course is asked for once, on its node as below
+    // the nodes.
+    void doubleClickInTheTreeLoadsOnce_data() {
+        QTest::addColumn<bool>("onTheNode");
+        QTest::newRow("on a course node") << true;
+        QTest::newRow("below the nodes, a course node selected") << false;
+    }
+
+    void doubleClickInTheTreeLoadsOnce() {
+        QFETCH(bool, onTheNode);
+        openCourse(0);
+        CatalogTree* tree = form->TreeView;
+        QTreeWidgetItem* node = tree->topLevelItem(0)->child(2);
+        if (!onTheNode) tree->setCurrentItem(node);
+        doubleClick(tree->viewport(), onTheNode ? tree->visualItemRect(node).center()
+                                                : QPoint(20, tree->viewport()->height() - 5));
+        QCOMPARE(requestedCourses(), (QStringList{"57", "9"}));
     }
 
     // Course 57 opened from its tile, then course 9 from the tree, one after the other or while the answer
