@@ -6,6 +6,7 @@
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 
 using catalog::attachRecord;
@@ -87,4 +88,13 @@ void CatalogList::FillRows(AnswerDataset& rows) {
                 newRow(TCatalogRec(id.AsString(), purl.AsString()), fromGbk(name.AsString()), number, width));
     });
     addTopLevelItems(built);
+}
+
+// A double-click of another button is two presses, so its second press selects like the first and plays
+// nothing.
+void CatalogList::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        QTreeWidget::mouseDoubleClickEvent(event);
+    else
+        mousePressEvent(event);
 }

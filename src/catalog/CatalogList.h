@@ -12,7 +12,8 @@ class AnswerDataset;
 
 // The item list of the catalog page, ListCatalog: one row per item of a course, of the free lessons or of a
 // search, in two columns (the number with the play picture, and the name), each row carrying its record.
-// Header rows (id "0") show their name alone; the other rows are numbered.
+// Header rows (id "0") show their name alone; the other rows are numbered. Only a double-click of the left
+// button reports doubleClicked(), the signal that plays a row.
 class CatalogList : public QTreeWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ public:
     // number (as many digits as the row count has, zero-padded), five spaces before the name and the play
     // picture. A row that cannot be read ends the reading; the rows before it stay.
     void FillRows(AnswerDataset& rows);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     unsigned load_ = 0;

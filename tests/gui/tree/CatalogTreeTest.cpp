@@ -125,9 +125,9 @@ class CatalogTreeTest : public QObject {
         QTest::mouseRelease(viewport, button, {}, at);
     }
 
-    void doubleClickRow(int row) {
+    void doubleClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
         QTreeWidgetItem* item = form->ListCatalog->topLevelItem(row);
-        doubleClick(form->ListCatalog->viewport(), form->ListCatalog->visualItemRect(item).center());
+        doubleClick(form->ListCatalog->viewport(), form->ListCatalog->visualItemRect(item).center(), button);
     }
 
     QStringList requestedCourses() const {
@@ -369,15 +369,21 @@ private slots:
         QTest::addColumn<QByteArray>("played");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("detailRequests");
+        QTest::addColumn<int>("button");
+        const int left = Qt::LeftButton;
         QTest::newRow("numbered row")
             << 1 << QByteArray("0") << QByteArray("http://m/a.mp4")
-            << QByteArray("http://m/a.mp4|") + gbkOf("第 一 课").c_str() << QString() << 1;
+            << QByteArray("http://m/a.mp4|") + gbkOf("第 一 课").c_str() << QString() << 1 << left;
         QTest::newRow("login expired") << 1 << QByteArray("0") << QByteArray() << QByteArray()
-                                       << QStringLiteral("用户张三登录过期，请重新登录。") << 1;
+                                       << QStringLiteral("用户张三登录过期，请重新登录。") << 1 << left;
         QTest::newRow("header row") << 0 << QByteArray("0") << QByteArray("http://m/a.mp4") << QByteArray()
-                                    << QString() << 0;
+                                    << QString() << 0 << left;
         QTest::newRow("not signed in")
-            << 1 << QByteArray() << QByteArray("http://m/a.mp4") << QByteArray() << QString() << 0;
+            << 1 << QByteArray() << QByteArray("http://m/a.mp4") << QByteArray() << QString() << 0 << left;
+        QTest::newRow("right button") << 1 << QByteArray("0") << QByteArray("http://m/a.mp4") << QByteArray()
+                                      << QString() << 0 << int(Qt::RightButton);
+        QTest::newRow("middle button") << 1 << QByteArray("0") << QByteArray("http://m/a.mp4") << QByteArray()
+                                       << QString() << 0 << int(Qt::MiddleButton);
     }
 
     void doubleClickPlaysANumberedRow() {
@@ -387,13 +393,14 @@ private slots:
         QFETCH(QByteArray, played);
         QFETCH(QString, warning);
         QFETCH(int, detailRequests);
+        QFETCH(int, button);
         service->route("/v1/detail",
                        ScriptedAnswer::ok(
                            makePacket({"purl"}, address.isNull() ? Rows{} : Rows{{address.toStdString()}})));
         // The title loses the blanks and control characters around it, not those inside.
         openCourse(0, itemPacket({{"0", "", "第一章"}, {"1001", "KEY-A", "第 一 课 \t"}}));
         cIntf->Status = status.toStdString();
-        doubleClickRow(row);
+        doubleClickRow(row, Qt::MouseButton(button));
 
         const auto sent = service->requestsTo("/v1/detail");
         QCOMPARE(int(sent.size()), detailRequests);
