@@ -6,14 +6,18 @@
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 
 using catalog::attachRecord;
 
 namespace {
 
 enum Column { NumberColumn, NameColumn };
+
+constexpr int kNarrowestNumberColumn = 50;
 
 const QString kNamePrefix = QStringLiteral("     ");
 
@@ -40,7 +44,7 @@ QTreeWidgetItem* newRow(const TCatalogRec& record, const QString& name, int& num
 CatalogList::CatalogList(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("ListCatalog"));
     setColumnCount(2);
-    setColumnWidth(NumberColumn, 50);
+    setColumnWidth(NumberColumn, kNarrowestNumberColumn);
     setColumnWidth(NameColumn, 460);
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -54,6 +58,8 @@ CatalogList::CatalogList(QWidget* parent) : QTreeWidget(parent) {
     setMouseTracking(true);
     viewport()->setCursor(Qt::PointingHandCursor);
     setItemDelegate(new HeaderRowDelegate(this));
+    // Sizing the number column to its contents measures every row, not a sample of them.
+    header()->setResizeContentsPrecision(-1);
 }
 
 std::optional<CatalogList::Row> CatalogList::selectedRow() const {
@@ -88,6 +94,14 @@ void CatalogList::FillRows(AnswerDataset& rows) {
                 newRow(TCatalogRec(id.AsString(), purl.AsString()), fromGbk(name.AsString()), number, width));
     });
     addTopLevelItems(built);
+    fitNumberColumn();
+}
+
+// The 50 pixels the number column starts with hold three digits only in narrow fonts; with this system's CJK
+// fonts a number of a list of 100 rows or more would be cut to "…".
+void CatalogList::fitNumberColumn() {
+    resizeColumnToContents(NumberColumn);
+    setColumnWidth(NumberColumn, std::max(kNarrowestNumberColumn, columnWidth(NumberColumn)));
 }
 
 // A double-click of another button is two presses, so its second press selects like the first and plays

@@ -12,8 +12,8 @@ class AnswerDataset;
 
 // The item list of the catalog page, ListCatalog: one row per item of a course, of the free lessons or of a
 // search, in two columns (the number with the play picture, and the name), each row carrying its record.
-// Header rows (id "0") show their name alone; the other rows are numbered. Only a double-click of the left
-// button reports doubleClicked(), the signal that plays a row.
+// Header rows (id "0") show their name alone; the other rows are numbered, in a column as wide as the widest
+// number needs. Only a double-click of the left button reports doubleClicked(), the signal that plays a row.
 class CatalogList : public QTreeWidget {
     Q_OBJECT
 public:
@@ -42,5 +42,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void fitNumberColumn();
+
     unsigned load_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
+#include "ItemViewText.h"
 #include "Packets.h"
 #include "RequestWatch.h"
 #include "app/QvlApplication.h"
@@ -188,6 +189,20 @@ private slots:
         QCOMPARE(cCatalogForm->TreeView->topLevelItemCount(), 0);
         QCOMPARE(cCatalogForm->ListCatalogHint(), QString());
         QCOMPARE(mainForm->LabelMyInfo->text(), pathBefore);
+    }
+
+    // The hits of a search are numbered in the column a course's items use, sized to their widest number.
+    void numbersOfManyHitsShowWhole() {
+        service->route("/v1/search", ScriptedAnswer::ok(itemPacket(hits("课", 990))));
+        startClient(Session::SignedIn);
+        mainForm->eSearch->setText(QStringLiteral("课"));
+        mainForm->ButtonSearch->click();
+        const CatalogList* list = cCatalogForm->ListCatalog;
+        QCOMPARE(list->topLevelItemCount(), 990);
+        for (int row = 0; row < 990; ++row) {
+            const QModelIndex number = list->model()->index(row, 0);
+            QVERIFY2(guitest::showsWholeText(list, number), qPrintable(number.data().toString()));
+        }
     }
 
     // A search from the room page, then the return button: courses, rooms, and a new client.

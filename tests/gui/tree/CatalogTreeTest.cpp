@@ -3,6 +3,7 @@
 #include "catalog/CatalogTree.h"
 #include "FakeService.h"
 #include "Gate.h"
+#include "ItemViewText.h"
 #include "Packets.h"
 #include "RequestWatch.h"
 #include "catalog/CatalogList.h"
@@ -245,6 +246,28 @@ private slots:
             QCOMPARE(catalog::recordOf(row).Id, header ? std::string("0") : std::to_string(1001 + i));
             QCOMPARE(catalog::recordOf(row).Value, "P" + std::to_string(i + 1));
         }
+    }
+
+    // This system's CJK fonts need more than the 50 pixels the number column starts with for three digits;
+    // the column grows to the widest number, so no number is cut to "…", and never gets narrower than 50.
+    void numbersShowWhole_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("9 rows") << 9;
+        QTest::newRow("100 rows") << 100;
+        QTest::newRow("990 rows") << 990;
+    }
+
+    void numbersShowWhole() {
+        QFETCH(int, count);
+        openCourse(0, itemPacket(items(count)));
+        const CatalogList* list = form->ListCatalog;
+        QCOMPARE(list->topLevelItemCount(), count);
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex number = list->model()->index(row, 0);
+            QVERIFY2(guitest::showsWholeText(list, number), qPrintable(number.data().toString()));
+        }
+        QVERIFY(list->columnWidth(0) >= 50);
+        if (count < 10) QCOMPARE(list->columnWidth(0), 50);
     }
 
     void headerRowsAreDrawnBlueBold() {
