@@ -10,6 +10,8 @@
 #include "app/cMainUnit.h"
 #include "catalog/CatalogList.h"
 #include "catalog/CatalogTree.h"
+#include "catalog/PlainPanel.h"
+#include "catalog/TileButton.h"
 #include "catalog/cCatalogUnit.h"
 #include "platform/Desktop.h"
 #include "service/MessageBox.h"
@@ -17,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -57,6 +60,19 @@ Rows hits(const std::string& prefix, int count, bool header = false) {
     return rows;
 }
 
+QAbstractButton* tileButton(const QScrollArea* box, int index) {
+    const auto tiles = box->widget()->findChildren<PlainPanel*>(Qt::FindDirectChildrenOnly);
+    return tiles.at(index)->findChild<TileButton*>();
+}
+
+// Clicks the middle of `target` through its top-level window, so the click takes the path of a learner's
+// click from the window system down to the widget, and that path is on the stack while the click is handled.
+void clickThroughWindow(QWidget* target) {
+    QWidget* top = target->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      top->mapFromGlobal(target->mapToGlobal(target->rect().center())));
+}
+
 QStringList column(const QTreeWidget* list, int column) {
     QStringList texts;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -77,13 +93,12 @@ class SearchReturnTest : public QObject {
 
     enum class Session { SignedIn, NoRoom, FreeTrial };
 
-    void startClient(Session session) {
+    void startClient(Session session, const Rows& rooms = {{"R1", "数学", "", "", "", "1"}}) {
         service->route("/v1/login",
                        ScriptedAnswer::ok(makePacket({"status", "name", "k"}, {{"0", "张三", "KEY1"}})));
-        const Rows room = {{"R1", "数学", "", "", "", "1"}};
         service->route("/v1/room",
                        ScriptedAnswer::ok(makePacket({"rid", "rname", "face", "summary", "enddate", "status"},
-                                                     session == Session::NoRoom ? Rows{} : room)));
+                                                     session == Session::NoRoom ? Rows{} : rooms)));
         guitest::whenModal<TcLoginForm>([session](TcLoginForm& login) {
             login.eUser->setText(QStringLiteral("alice"));
             login.ePasswd->setText(QStringLiteral("pw1"));
@@ -242,6 +257,55 @@ private slots:
         QVERIFY(returnEndsTheClient());
         QCOMPARE(desktop->started.size(), 1u);
         QCOMPARE(desktop->started[0].second, QStringList());
+    }
+
+    // A course tile is clicked and, while its items are held, the return button goes back twice and another
+    // room is opened: the clicked tile is freed while its own click is still being handled.
+    void roomOpenedWhileACourseLoads() {
+        Gate* held = gate.get();
+        service->route("/v1/catalog", [](const RecordedRequest& request) {
+            const Rows courses = request.field("rid") == "R1"
+                                     ? Rows{{"57", "代数", "24", ""}, {"58", "几何", "12", ""}}
+                                     : Rows{{"61", "听力", "3", ""}};
+            return ScriptedAnswer::ok(makePacket({"id", "name", "num", "image"}, courses));
+        });
+        service->route("/v1/course", [held](const RecordedRequest&) {
+            held->pass();
+            return ScriptedAnswer::ok(itemPacket(hits("课", 3)));
+        });
+        startClient(Session::SignedIn, {{"R1", "数学", "", "", "", "1"}, {"R2", "英语", "", "", "", "1"}});
+        mainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainForm.get()));
+        clickThroughWindow(tileButton(cCatalogForm->BoxRoomList, 0));
+        QCOMPARE(page(), 1);
+
+        QAbstractButton* course = tileButton(cCatalogForm->BoxCourseList, 0);
+        bool clickReturned = false;
+        bool freedInsideItsClick = false;
+        connect(course, &QObject::destroyed, this, [&] { freedInsideItsClick = !clickReturned; });
+        guitest::whenRequested(*service, "/v1/course", 1, mainForm.get(), [&] {
+            clickThroughWindow(mainForm->ButtonReturn);
+            clickThroughWindow(mainForm->ButtonReturn);
+            QCOMPARE(page(), 0);
+            // Runs once the room's load waits for its turn behind the held course request.
+            QTimer::singleShot(0, mainForm.get(), [held] { held->open(); });
+            clickThroughWindow(tileButton(cCatalogForm->BoxRoomList, 1));
+        });
+        clickThroughWindow(course);
+        clickReturned = true;
+
+        QVERIFY(freedInsideItsClick);
+        const auto seen = service->requests();
+        QCOMPARE(seen.at(seen.size() - 2).target, std::string("/v1/course"));
+        QCOMPARE(seen.at(seen.size() - 2).field("sid"), std::string("57"));
+        QCOMPARE(seen.back().target, std::string("/v1/catalog"));
+        QCOMPARE(seen.back().field("rid"), std::string("R2"));
+        QCOMPARE(page(), 1);
+        const auto tiles = cCatalogForm->BoxCourseList->widget()->findChildren<PlainPanel*>();
+        QCOMPARE(tiles.size(), 1);
+        QCOMPARE(tileButton(cCatalogForm->BoxCourseList, 0)->toolTip(), QStringLiteral("听力(3)"));
+        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(2) -> 英语(1)"));
+        QVERIFY(messagebox::takeRecorded().empty());
     }
 
     // A second search, or the return button and a second search, while the first answer is held: the list
