@@ -1,76 +1,43 @@
 #include "GbkTables.h"
 
-#include <iconv.h>
-
 #include <memory>
+
+namespace qvl_embedded {
+// GbkToUnicode.bin: the code point of each single byte 0x80..0xFF, then of each byte pair with a lead byte
+// 0x81..0xFE and a trail byte 0x40..0xFE, as 16-bit little-endian numbers, 0 where the bytes are no
+// character.
+extern const unsigned char gbk_to_unicode[];
+extern const std::size_t gbk_to_unicode_size;
+} // namespace qvl_embedded
 
 namespace gbk::detail {
 namespace {
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts all of `in`; the number of bytes written, or -1 when iconv refuses any of it.
-    int convert(const char* in, std::size_t inLength, char* out, std::size_t outCapacity) {
-        char* inPtr = const_cast<char*>(in);
-        char* outPtr = out;
-        std::size_t outLeft = outCapacity;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &inPtr, &inLength, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLength != 0)
-            return -1;
-        return static_cast<int>(outPtr - out);
-    }
-
-private:
-    iconv_t cd_;
-};
-
-void fillFromUnicode(Tables& t, Converter& toGbk) {
-    for (char32_t c = 0x80; c < 0x10000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF) continue;
-        char utf8[4];
-        const char* end = putUtf8(utf8, c);
-        unsigned char out[4];
-        const int n = toGbk.convert(utf8, end - utf8, reinterpret_cast<char*>(out), sizeof out);
-        if (n == 1) t.fromUnicode[c] = out[0];
-        if (n == 2) t.fromUnicode[c] = static_cast<std::uint16_t>(out[0] << 8 | out[1]);
-    }
-}
-
-void fillToUnicode(Tables& t, Converter& fromGbk) {
-    auto codePointOf = [&](const char* bytes, std::size_t length) -> char32_t {
-        unsigned char out[8];
-        if (fromGbk.convert(bytes, length, reinterpret_cast<char*>(out), sizeof out) != 4) return 0;
-        const char32_t c = out[0] | out[1] << 8 | out[2] << 16 | char32_t(out[3]) << 24;
-        return c < 0x10000 ? c : 0;
-    };
-    for (unsigned single = 0x80; single <= 0xFF; ++single) {
-        const char byte = static_cast<char>(single);
-        t.toUnicode[single] = static_cast<std::uint16_t>(codePointOf(&byte, 1));
-    }
-    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            t.toUnicode[lead << 8 | trail] = static_cast<std::uint16_t>(codePointOf(pair, 2));
-        }
-    }
-}
+constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE, kFirstTrail = 0x40, kLastTrail = 0xFE;
+constexpr std::size_t kEntries = 0x80 + (kLastLead - kFirstLead + 1) * (kLastTrail - kFirstTrail + 1);
+static_assert(kEntries == 24194);
 
 std::unique_ptr<Tables> buildTables() {
     auto t = std::make_unique<Tables>();
-    Converter toGbk("GBK", "UTF-8");
-    Converter fromGbk("UTF-32LE", "GBK");
-    // Without the GBK converter every non-ASCII character reads as missing rather than failing.
-    if (toGbk.ok()) fillFromUnicode(*t, toGbk);
-    if (fromGbk.ok()) fillToUnicode(*t, fromGbk);
+    const unsigned char* data = qvl_embedded::gbk_to_unicode;
+    // A table of the wrong size leaves every non-ASCII character missing rather than reading past its end.
+    if (qvl_embedded::gbk_to_unicode_size != kEntries * 2) return t;
+    auto next = [&data] {
+        const std::uint16_t c = static_cast<std::uint16_t>(data[0] | data[1] << 8);
+        data += 2;
+        return c;
+    };
+    // GBK maps one to one, so the table from Unicode is the inverse of the one to Unicode.
+    auto add = [&t](unsigned code, std::uint16_t codePoint) {
+        t->toUnicode[code] = codePoint;
+        if (codePoint != 0) t->fromUnicode[codePoint] = static_cast<std::uint16_t>(code);
+    };
+    for (unsigned single = 0x80; single <= 0xFF; ++single)
+        add(single, next());
+    for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+        for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail)
+            add(lead << 8 | trail, next());
+    }
     return t;
 }
 

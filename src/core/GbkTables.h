@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Lookup tables between GBK and Unicode, filled once from iconv's own GBK tables, so that converting a
-// character costs one array read and no iconv call, and any thread may use them.
+// Lookup tables between GBK and Unicode, filled once from the table compiled into the program, so that
+// converting a character costs one array read and no iconv call, and any thread may use them.
 namespace gbk::detail {
 
 struct Tables {

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#endif
+
 namespace {
 
 struct TextCase {
@@ -101,3 +105,38 @@ TEST(GbkText, TrimsBytesUpToSpace) {
 }
 
 } // namespace
+
+#if __has_include(<iconv.h>)
+// The table compiled into the client was read from iconv; this catches a damaged or stale copy of it.
+TEST(GbkText, EveryCharacterConvertsAsTheSystemsIconvDoes) {
+    const iconv_t fromGbk = iconv_open("UTF-8", "GBK");
+    ASSERT_NE(fromGbk, reinterpret_cast<iconv_t>(-1));
+    auto iconvUtf8 = [&](std::string gbkText) -> std::string {
+        char* in = gbkText.data();
+        std::size_t inLeft = gbkText.size();
+        char out[8];
+        char* outPtr = out;
+        std::size_t outLeft = sizeof out;
+        iconv(fromGbk, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(fromGbk, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return {};
+        return std::string(out, outPtr);
+    };
+    int characters = 0;
+    for (unsigned code = 0x80; code <= 0xFEFE; ++code) {
+        std::string bytes;
+        if (code <= 0xFF)
+            bytes = {static_cast<char>(code)};
+        else if ((code >> 8) >= 0x81 && (code & 0xFF) >= 0x40 && (code & 0xFF) != 0xFF)
+            bytes = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        else
+            continue;
+        const std::string expected = iconvUtf8(bytes);
+        if (expected.empty()) continue;
+        ++characters;
+        ASSERT_EQ(gbk::toUtf8(bytes), expected) << std::hex << code;
+        ASSERT_EQ(gbk::fromUtf8(expected), bytes) << std::hex << code;
+    }
+    iconv_close(fromGbk);
+    EXPECT_GT(characters, 21000);
+}
+#endif
