@@ -59,4 +59,12 @@ std::vector<ArtPiece> artCatalogue() {
     return pieces;
 }
 
+std::vector<ArtPiece> themeIconCatalogue(const QString& iconName) {
+    std::vector<ArtPiece> pieces;
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        pieces.push_back(iconPiece(QStringLiteral("%1x%1/apps/%2.png").arg(side).arg(iconName), {side, side},
+                                   drawAppIcon));
+    return pieces;
+}
+
 } // namespace art

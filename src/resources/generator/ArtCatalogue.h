@@ -23,4 +23,8 @@ struct ArtPiece {
 
 std::vector<ArtPiece> artCatalogue();
 
+// The client's icon for the desktop's icon theme: one piece per size, named by its place below the theme
+// folder (e.g. "48x48/apps/<icon name>.png").
+std::vector<ArtPiece> themeIconCatalogue(const QString& iconName);
+
 } // namespace art

@@ -1,9 +1,11 @@
-// qvl-artwork: draws every picture of the client into one folder. The pictures are kept in the source tree,
-// so this runs only when the artwork changes, never as part of a build.
+// qvl-artwork: draws every picture of the client into one folder and the client's icon into an icon theme
+// folder. The pictures are kept in the source tree, so this runs only when the artwork changes, never as part
+// of a build.
 
 #include "ArtCatalogue.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -26,6 +28,22 @@ QImage render(const art::ArtPiece& piece) {
     return jpeg ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Writes each piece below the folder; false (with a message) on the first that cannot be written.
+bool drawInto(const QDir& folder, const std::vector<art::ArtPiece>& pieces) {
+    for (const art::ArtPiece& piece : pieces) {
+        const QString path = folder.filePath(piece.fileName);
+        if (!QFileInfo(path).dir().mkpath(QStringLiteral("."))) {
+            std::fprintf(stderr, "qvl-artwork: cannot create the folder of %s\n", qPrintable(path));
+            return false;
+        }
+        if (!render(piece).save(path, piece.isJpeg() ? "JPG" : "PNG", piece.isJpeg() ? JpegQuality : -1)) {
+            std::fprintf(stderr, "qvl-artwork: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -33,21 +51,11 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: qvl-artwork <output folder>\n");
+    if (arguments.size() != 4) {
+        std::fprintf(stderr, "usage: qvl-artwork <art folder> <icon theme folder> <icon name>\n");
         return 2;
     }
-    const QDir folder(arguments.at(1));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "qvl-artwork: cannot create %s\n", qPrintable(folder.path()));
-        return 1;
-    }
-    for (const art::ArtPiece& piece : art::artCatalogue()) {
-        const QString path = folder.filePath(piece.fileName);
-        if (!render(piece).save(path, piece.isJpeg() ? "JPG" : "PNG", piece.isJpeg() ? JpegQuality : -1)) {
-            std::fprintf(stderr, "qvl-artwork: cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-    return 0;
+    const bool drawn = drawInto(QDir(arguments.at(1)), art::artCatalogue()) &&
+                       drawInto(QDir(arguments.at(2)), art::themeIconCatalogue(arguments.at(3)));
+    return drawn ? 0 : 1;
 }
