@@ -12,7 +12,7 @@ QString settingsDirectory();
 // The folder of per-user program data ($XDG_DATA_HOME, else ~/.local/share).
 QString dataDirectory();
 
-// The system's temporary folder as the system reports it ($TMPDIR, else /tmp), untrimmed.
+// The system's temporary folder as the system reports it ($TMPDIR unless blank, else /tmp), untrimmed.
 QString temporaryDirectory();
 
 // The folder for per-user runtime objects such as local sockets ($XDG_RUNTIME_DIR, else the temporary folder).

@@ -1,6 +1,6 @@
 #include "service/HttpChannel.h"
 
-#include "service/CurlGlobal.h"
+#include "request/CurlGlobal.h"
 
 #include <QEventLoop>
 #include <atomic>

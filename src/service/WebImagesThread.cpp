@@ -1,8 +1,8 @@
 #include "service/WebImagesThread.h"
 
 #include "platform/Paths.h"
+#include "request/HttpGet.h"
 #include "service/Config.h"
-#include "service/CurlGlobal.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,33 +11,23 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
-#include <QSocketNotifier>
 #include <QUuid>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <curl/curl.h>
-#include <fcntl.h>
+#include <memory>
 #include <mutex>
-#include <pthread.h>
-#include <sys/eventfd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr long kNetworkWaitSeconds = 60;
 // A picture body larger than this is not a picture; it ends the fetch instead of filling the disk.
-constexpr curl_off_t kMaxPictureBytes = 16 << 20;
+constexpr std::size_t kMaxPictureBytes = 16 << 20;
 // Larger pictures are refused before decoding: the decoder's working memory grows with the picture, not with
 // the part of it that is shown.
 constexpr qint64 kMaxPicturePixels = 4096 * 4096;
-
-// A loader needs little stack; small stacks stay in the C library's cache of stacks, so starting and ending
-// hundreds of loaders does not map and unmap memory for each of them.
-constexpr size_t kLoaderStackBytes = 512 * 1024;
 
 // A picture on its way to its picture box; a null picture only gives the picture box's guard back.
 struct Delivery {
@@ -52,12 +42,10 @@ struct Delivery {
 struct Loaders {
     std::mutex mutex;
     std::condition_variable ended;
-    std::size_t started = 0;
-    std::vector<pthread_t> finished;
+    std::unordered_map<std::thread::id, std::thread> running;
+    std::vector<std::thread> finished;
     std::vector<Delivery> deliveries;
     std::atomic<bool> stopping{false};
-    // Rings the user-interface thread when deliveries wait.
-    int doorbell = -1;
 };
 
 // Never destroyed: a loader may still be ending while static objects are torn down after an abrupt exit.
@@ -67,17 +55,14 @@ Loaders& loaders() {
 }
 
 void joinFinished(Loaders& all) {
-    for (pthread_t thread : all.finished)
-        pthread_join(thread, nullptr);
-    all.started -= all.finished.size();
+    for (std::thread& thread : all.finished)
+        thread.join();
     all.finished.clear();
 }
 
 // On the user-interface thread: every waiting picture goes into its picture box, if that box still exists.
 void deliverPictures() {
     Loaders& all = loaders();
-    eventfd_t rings = 0;
-    eventfd_read(all.doorbell, &rings);
     std::vector<Delivery> arrived;
     {
         std::lock_guard lock(all.mutex);
@@ -88,83 +73,12 @@ void deliverPictures() {
             delivery.image->setPixmap(QPixmap::fromImage(std::move(delivery.picture)));
 }
 
-// Once per application object: loaders are stopped before it goes, and deliveries reach its thread.
+// Once per application object: loaders are stopped before it goes.
 void attachToApplication(QCoreApplication* application) {
     static QCoreApplication* attachedTo = nullptr;
     if (attachedTo == application) return;
     attachedTo = application;
     qAddPostRoutine(&TWebImagesThread::StopAll);
-    Loaders& all = loaders();
-    if (all.doorbell < 0) all.doorbell = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (all.doorbell < 0) return; // no doorbell to be had: pictures do not appear
-    auto* listener = new QSocketNotifier(all.doorbell, QSocketNotifier::Read, application);
-    QObject::connect(listener, &QSocketNotifier::activated, listener, [] { deliverPictures(); });
-}
-
-struct FileSink {
-    int fd;
-    curl_off_t written = 0;
-};
-
-size_t writeToFile(char* data, size_t size, size_t count, void* userData) {
-    auto* sink = static_cast<FileSink*>(userData);
-    const size_t bytes = size * count;
-    if (sink->written + static_cast<curl_off_t>(bytes) > kMaxPictureBytes)
-        return 0; // curl stops: write error
-    for (size_t done = 0; done < bytes;) {
-        const ssize_t n = ::write(sink->fd, data + done, bytes - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        done += static_cast<size_t>(n);
-    }
-    sink->written += static_cast<curl_off_t>(bytes);
-    return bytes;
-}
-
-int abortWhenStopping(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return loaders().stopping.load() ? 1 : 0;
-}
-
-// GETs `url` into the file. A failure leaves whatever arrived (possibly nothing) and is not reported.
-void fetchInto(int fd, const std::string& url) {
-    CURL* curl = curl_easy_init();
-    if (!curl) return;
-    const std::string userAgent = config::userAgent();
-    FileSink sink{fd};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); // every coding this libcurl can undo
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");      // cookies set during the redirects are sent back
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kNetworkWaitSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kNetworkWaitSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-}
-
-QByteArray readWholeFile(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size > kMaxPictureBytes) return {};
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {};
-        done += n;
-    }
-    return bytes;
 }
 
 // Reads the bytes as JPEG whatever they are, and keeps what the picture box shows of it. A body that does not
@@ -191,6 +105,12 @@ QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch) {
     return std::move(picture).convertToFormat(QImage::Format_RGB32);
 }
 
+// The whole file from its start; empty when it is larger than a picture may be or cannot be read.
+QByteArray readWholeFile(QFile& file) {
+    if (!file.flush() || file.size() > qint64(kMaxPictureBytes) || !file.seek(0)) return {};
+    return file.readAll();
+}
+
 } // namespace
 
 TWebImagesThread::TWebImagesThread(QLabel* image, std::string url)
@@ -199,21 +119,20 @@ TWebImagesThread::TWebImagesThread(QLabel* image, std::string url)
 void TWebImagesThread::Start(QLabel* image, std::string url) {
     QCoreApplication* application = QCoreApplication::instance();
     if (!image || !application || QCoreApplication::closingDown()) return;
-    ensureCurlReady();
     attachToApplication(application);
-    auto* loader = new TWebImagesThread(image, std::move(url));
+    std::unique_ptr<TWebImagesThread> loader(new TWebImagesThread(image, std::move(url)));
     Loaders& all = loaders();
+    // Held until the thread is counted, so that it finds itself when it ends.
     std::lock_guard lock(all.mutex);
     joinFinished(all);
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, kLoaderStackBytes);
-    pthread_t thread;
-    if (pthread_create(&thread, &attributes, &TWebImagesThread::Execute, loader) == 0)
-        ++all.started;
-    else
-        delete loader; // no thread to be had: this picture does not appear
-    pthread_attr_destroy(&attributes);
+    try {
+        std::thread thread(&TWebImagesThread::Execute, loader.get());
+        loader.release(); // the thread owns it now
+        const std::thread::id id = thread.get_id();
+        all.running.emplace(id, std::move(thread));
+    } catch (const std::system_error&) {
+        // No thread to be had: this picture does not appear.
+    }
 }
 
 void TWebImagesThread::StopAll() {
@@ -222,7 +141,7 @@ void TWebImagesThread::StopAll() {
     std::vector<Delivery> dropped;
     {
         std::unique_lock lock(all.mutex);
-        all.ended.wait(lock, [&] { return all.finished.size() == all.started; });
+        all.ended.wait(lock, [&] { return all.running.empty(); });
         joinFinished(all);
         dropped.swap(all.deliveries);
     }
@@ -232,43 +151,54 @@ void TWebImagesThread::StopAll() {
 int TWebImagesThread::Running() {
     Loaders& all = loaders();
     std::lock_guard lock(all.mutex);
-    return static_cast<int>(all.started - all.finished.size());
+    return static_cast<int>(all.running.size());
 }
 
-void* TWebImagesThread::Execute(void* self) {
-    auto* loader = static_cast<TWebImagesThread*>(self);
+void TWebImagesThread::Execute(TWebImagesThread* self) {
+    std::unique_ptr<TWebImagesThread> loader(self);
     QImage picture;
     try {
         picture = loader->DownloadImage();
     } catch (...) {
         // A loader reports nothing.
     }
+    Delivery delivery{std::move(loader->FImage), std::move(picture)};
+    loader.reset();
     Loaders& all = loaders();
-    bool ring = false;
-    {
-        std::lock_guard lock(all.mutex);
-        ring = all.deliveries.empty();
-        all.deliveries.push_back({std::move(loader->FImage), std::move(picture)});
-    }
-    if (ring) eventfd_write(all.doorbell, 1);
-    delete loader;
-    // Reported last and under the lock, which Start holds until this thread is counted: StopAll, and with it
-    // the end of the application, waits for this.
     std::lock_guard lock(all.mutex);
-    all.finished.push_back(pthread_self());
+    // The call is queued under the lock, and the delivery takes the lock before anything of the call is
+    // released on the user-interface thread: the hand-over is ordered by this mutex alone. One call drains
+    // every picture that waits, so only the first of them asks for it.
+    if (all.deliveries.empty())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { deliverPictures(); }, Qt::QueuedConnection);
+    all.deliveries.push_back(std::move(delivery));
+    // Reported last and under the lock: StopAll, and with it the end of the application, waits for this.
+    auto own = all.running.extract(std::this_thread::get_id());
+    all.finished.push_back(std::move(own.mapped()));
     all.ended.notify_all();
-    return nullptr;
 }
 
 QImage TWebImagesThread::DownloadImage() {
     const QString fileName = GetTempDirectory() + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() +
                              QStringLiteral(".jpg");
-    const int fd =
-        ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return {};
-    fetchInto(fd, FUrl);
-    QImage picture = loaders().stopping.load() ? QImage() : readJpeg(readWholeFile(fd), FBoxSize, FStretch);
-    ::close(fd);
+    QImage picture;
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return {};
+        request::GetOptions options;
+        options.userAgent = config::userAgent();
+        options.maxBodyBytes = kMaxPictureBytes;
+        request::get(
+            FUrl, options,
+            [&file](const char* data, std::size_t size) {
+                return file.write(data, qint64(size)) == qint64(size);
+            },
+            loaders().stopping);
+        if (!loaders().stopping.load()) picture = readJpeg(readWholeFile(file), FBoxSize, FStretch);
+    }
     // Removed whatever became of the picture, so failed fetches do not pile up in the temporary folder.
     DeleteFileSilently(fileName);
     return picture;
@@ -283,11 +213,10 @@ QString GetTempDirectory() {
     while (end > begin && reported[end - 1].unicode() <= 32)
         --end;
     QString directory = reported.mid(begin, end - begin);
-    if (directory.isEmpty()) directory = QStringLiteral("/tmp");
     if (!directory.endsWith(QLatin1Char('/'))) directory += QLatin1Char('/');
     return directory;
 }
 
 bool DeleteFileSilently(const QString& fileName) {
-    return ::unlink(QFile::encodeName(fileName).constData()) == 0;
+    return QFile::remove(fileName);
 }

@@ -28,8 +28,8 @@ public:
 
 private:
     TWebImagesThread(QLabel* image, std::string url);
-    // The thread's body: fetches the picture, then frees the loader.
-    static void* Execute(void* self);
+    // The thread's body: fetches the picture, hands it to the user-interface thread, then frees the loader.
+    static void Execute(TWebImagesThread* self);
     // Fetches the picture and reads it as the box shows it; null when it cannot be had.
     QImage DownloadImage();
 
@@ -41,7 +41,7 @@ private:
     bool FStretch = false;
 };
 
-// The system's temporary folder, trimmed, with a trailing "/"; "/tmp/" when the system names none.
+// The system's temporary folder, trimmed, with a trailing "/".
 QString GetTempDirectory();
 
 // Removes one file for good, without asking anything; true when it was removed.

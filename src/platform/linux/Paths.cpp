@@ -16,7 +16,11 @@ QString settingsDirectory() { return fromEnvironment("XDG_CONFIG_HOME", QDir::ho
 
 QString dataDirectory() { return fromEnvironment("XDG_DATA_HOME", QDir::homePath() + "/.local/share"); }
 
-QString temporaryDirectory() { return fromEnvironment("TMPDIR", "/tmp"); }
+QString temporaryDirectory() {
+    // A TMPDIR of blanks names no folder, as an empty one does.
+    const QString reported = qEnvironmentVariable("TMPDIR");
+    return reported.trimmed().isEmpty() ? QStringLiteral("/tmp") : reported;
+}
 
 QString runtimeDirectory() { return fromEnvironment("XDG_RUNTIME_DIR", temporaryDirectory()); }
 

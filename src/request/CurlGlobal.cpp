@@ -1,4 +1,4 @@
-#include "service/CurlGlobal.h"
+#include "request/CurlGlobal.h"
 
 #include <curl/curl.h>
 #include <mutex>
