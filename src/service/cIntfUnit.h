@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnswerDataset.h"
-#include "service/HttpChannel.h"
+#include "request/HttpChannel.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "service/HttpChannel.h"
+#include "request/HttpChannel.h"
 
 #include "request/CurlGlobal.h"
 
@@ -33,6 +33,18 @@ bool isRedirect(long status) {
 
 } // namespace
 
+struct HttpChannel::Connection {
+    explicit Connection(Options options);
+    ~Connection();
+
+    void perform(Transfer& transfer);
+    CURLcode performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
+                         std::atomic<bool>& abort);
+
+    Options options_;
+    CURL* curl_ = nullptr;
+};
+
 struct HttpChannel::Transfer {
     std::string url;
     std::string body;
@@ -40,7 +52,7 @@ struct HttpChannel::Transfer {
     std::atomic<bool> abort{false};
 };
 
-HttpChannel::HttpChannel(Options options) : options_(std::move(options)) {
+HttpChannel::Connection::Connection(Options options) : options_(std::move(options)) {
     ensureCurlReady();
     curl_ = curl_easy_init();
     // The in-memory cookie engine lives with the handle, so cookies the service sets are sent back
@@ -48,11 +60,11 @@ HttpChannel::HttpChannel(Options options) : options_(std::move(options)) {
     curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
 }
 
-HttpChannel::~HttpChannel() {
+HttpChannel::Connection::~Connection() {
     curl_easy_cleanup(curl_);
 }
 
-void HttpChannel::perform(Transfer& transfer) {
+void HttpChannel::Connection::perform(Transfer& transfer) {
     // Redirects are followed here rather than by curl, so that each request carries exactly its own header
     // lines: the POST its form headers, a redirected GET none of them.
     constexpr int kMaxRedirects = 15;
@@ -79,8 +91,8 @@ void HttpChannel::perform(Transfer& transfer) {
     }
 }
 
-CURLcode HttpChannel::performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
-                                  std::atomic<bool>& abort) {
+CURLcode HttpChannel::Connection::performOnce(const std::string& url, const std::string* formBody,
+                                              BodySink& sink, std::atomic<bool>& abort) {
     CURL* curl = curl_;
     // Every option is set anew for each request; the handle is not reset, which would switch off its cookies.
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -125,6 +137,10 @@ CURLcode HttpChannel::performOnce(const std::string& url, const std::string* for
     return code;
 }
 
+HttpChannel::HttpChannel(Options options) : connection_(std::make_unique<Connection>(std::move(options))) {}
+
+HttpChannel::~HttpChannel() = default;
+
 bool HttpChannel::waitForTurn() {
     while (busy_) {
         QEventLoop wait;
@@ -147,7 +163,7 @@ HttpChannel::Result HttpChannel::post(const std::string& url, const std::string&
     std::atomic<bool> done{false};
     QEventLoop loop;
     std::thread worker([&] {
-        perform(transfer);
+        connection_->perform(transfer);
         done.store(true);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         // The channel comes free as soon as the handle is no longer used, not when this call has unwound:

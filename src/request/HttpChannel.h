@@ -3,12 +3,8 @@
 #include <QObject>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
-
-#include <atomic>
-#include <curl/curl.h>
-
-struct BodySink;
 
 // The client's one HTTP channel to the service. A POST runs on a worker thread while the calling
 // (user-interface) thread keeps dispatching events in a local loop, so windows repaint and take clicks.
@@ -42,13 +38,11 @@ signals:
 
 private:
     struct Transfer;
-    void perform(Transfer& transfer);
-    CURLcode performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
-                         std::atomic<bool>& abort);
+    // The connection: curl's handle and what runs on it.
+    struct Connection;
     bool waitForTurn();
 
-    Options options_;
-    CURL* curl_ = nullptr;
+    std::unique_ptr<Connection> connection_;
     bool busy_ = false;
     unsigned generation_ = 0;
 };
