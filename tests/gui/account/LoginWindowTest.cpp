@@ -1,5 +1,6 @@
 #include "FakeLoginHost.h"
 #include "FakeService.h"
+#include "Gate.h"
 #include "GuiTestKit.h"
 #include "Packets.h"
 #include "account/cLoginUnit.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace testsupport;
 
@@ -44,6 +46,14 @@ class LoginWindowTest : public QObject {
     std::unique_ptr<TcLoginForm> login;
 
     void answerLogin(const std::string& body) { service->route("/v1/login", ScriptedAnswer::ok(body)); }
+
+    // Leaves the window by its close button, its cancel button, or the window manager (Alt+F4, the taskbar).
+    void leave(const QString& how) {
+        if (how == QLatin1String("window"))
+            login->windowHandle()->close();
+        else
+            QTest::mouseClick(login->findChild<QToolButton*>(how), Qt::LeftButton);
+    }
 
     void signIn(const QString& user, const QString& password, bool remember) {
         login->eUser->setText(user);
@@ -282,18 +292,49 @@ private slots:
     }
 
     void closeAndCancelEmptyTheStatus_data() {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("how");
         QTest::newRow("close") << QStringLiteral("ButtonClose");
         QTest::newRow("cancel") << QStringLiteral("SpeedButton2");
+        QTest::newRow("window manager") << QStringLiteral("window");
     }
 
     void closeAndCancelEmptyTheStatus() {
-        QFETCH(QString, button);
+        QFETCH(QString, how);
         cIntf->Status = "0";
-        QTest::mouseClick(login->findChild<QToolButton*>(button), Qt::LeftButton);
+        leave(how);
         QVERIFY(cIntf->Status.empty());
         QCOMPARE(login->result(), int(QDialog::Rejected));
         QVERIFY(!login->isVisible());
+    }
+
+    void leavingWhileTheSignInIsOutDropsItsAnswer_data() { closeAndCancelEmptyTheStatus_data(); }
+
+    void leavingWhileTheSignInIsOutDropsItsAnswer() {
+        QFETCH(QString, how);
+        Gate held;
+        service->route("/v1/login", [&](const RecordedRequest&) {
+            QMetaObject::invokeMethod(
+                login.get(),
+                [&] {
+                    leave(how);
+                    held.open();
+                },
+                Qt::QueuedConnection);
+            held.pass();
+            return ScriptedAnswer::ok(loginAnswer({"status", "name", "k"}, {"0", "张三", "KEY1"}));
+        });
+
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
+
+        QVERIFY(cIntf->Status.empty());
+        QVERIFY(cIntf->Key.empty());
+        QVERIFY(cIntf->User.empty());
+        QCOMPARE(login->result(), int(QDialog::Rejected));
+        QVERIFY(!login->isVisible());
+        QVERIFY(messagebox::takeRecorded().empty());
+        QCOMPARE(service->requests().size(), 1u);
+        // The attempt itself was made, so its choice is stored as for any attempt.
+        QCOMPARE(host->writes, kRemembered);
     }
 
     void linkLabels_data() {
