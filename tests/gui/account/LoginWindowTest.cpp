@@ -14,6 +14,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -311,16 +312,19 @@ private slots:
 
     void leavingWhileTheSignInIsOutDropsItsAnswer() {
         QFETCH(QString, how);
-        Gate held;
-        service->route("/v1/login", [&](const RecordedRequest&) {
+        // The client abandons the held answer, so the service may reach the gate after the test has ended:
+        // the gate is shared with the handler, and opens as the test ends, whichever way it ends.
+        const auto held = std::make_shared<Gate>();
+        const auto release = qScopeGuard([held] { held->open(); });
+        service->route("/v1/login", [&, held](const RecordedRequest&) {
             QMetaObject::invokeMethod(
                 login.get(),
                 [&] {
                     leave(how);
-                    held.open();
+                    held->open();
                 },
                 Qt::QueuedConnection);
-            held.pass();
+            held->pass();
             return ScriptedAnswer::ok(loginAnswer({"status", "name", "k"}, {"0", "张三", "KEY1"}));
         });
 

@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <memory>
 
 using namespace testsupport;
 
@@ -98,17 +100,20 @@ private slots:
 
     void leavingTheSignInWhileItIsOutEndsTheProgram() {
         QFETCH(QString, how);
-        Gate held;
+        // The client abandons the held answer, so the service may reach the gate after the test has ended:
+        // the gate is shared with the handler, and opens as the test ends, whichever way it ends.
+        const auto held = std::make_shared<Gate>();
+        const auto release = qScopeGuard([held] { held->open(); });
         TcLoginForm* login = nullptr;
-        service->route("/v1/login", [&](const RecordedRequest&) {
+        service->route("/v1/login", [&, held](const RecordedRequest&) {
             QMetaObject::invokeMethod(
                 qApp,
                 [&] {
                     leave(*login, how);
-                    held.open();
+                    held->open();
                 },
                 Qt::QueuedConnection);
-            held.pass();
+            held->pass();
             return ScriptedAnswer::ok(signedIn());
         });
 
@@ -145,8 +150,11 @@ private slots:
         QVERIFY(cCatalogForm);
         mainForm->CurrentRoomId = "r1";
 
-        Gate held;
-        service->route("/v1/search", [&](const RecordedRequest&) {
+        // The client abandons the held answer, so the service may reach the gate after the test has ended:
+        // the gate is shared with the handler, and opens as the test ends, whichever way it ends.
+        const auto held = std::make_shared<Gate>();
+        const auto release = qScopeGuard([held] { held->open(); });
+        service->route("/v1/search", [&, held](const RecordedRequest&) {
             QMetaObject::invokeMethod(
                 qApp,
                 [&] {
@@ -159,7 +167,7 @@ private slots:
                     cIntf->HttpPost(config::endpoint("room"), {"k"}, {cIntf->Key}, QStringLiteral("NO"));
                 },
                 Qt::QueuedConnection);
-            held.pass();
+            held->pass();
             return ScriptedAnswer::ok(makePacket({"id", "purl", "name"}, {{"1", "p", "勾股定理"}}));
         });
         QTimer::singleShot(0, mainForm.get(), [&] {
@@ -177,6 +185,8 @@ private slots:
 
 int main(int argc, char** argv) {
     QvlApplication app(clientArguments.argc(), clientArguments.argv());
+    // As in the program: only the learner's leaving ends the application's event loop.
+    QApplication::setQuitOnLastWindowClosed(false);
     messagebox::startRecording();
     platform::setDesktop(&recordingDesktop);
     LeavingMidRequestTest test;
