@@ -168,10 +168,11 @@ QByteArray readWholeFile(int fd) {
 }
 
 // Reads the bytes as JPEG whatever they are, and keeps what the picture box shows of it. A body that does not
-// begin with a JPEG start marker or end with its end marker (a PNG, an error page, a cut-off transfer) is
-// refused here, before the decoder would report it.
+// begin with a JPEG start marker (a PNG, an error page) is refused here, before the decoder would report it;
+// whether the rest is a picture is the decoder's to say, as bytes after the end marker (padding from cameras
+// and servers) are no fault.
 QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch) {
-    if (!bytes.startsWith("\xFF\xD8\xFF") || !bytes.endsWith("\xFF\xD9")) return {};
+    if (!bytes.startsWith("\xFF\xD8\xFF")) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

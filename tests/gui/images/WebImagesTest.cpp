@@ -74,6 +74,11 @@ const std::vector<AnswerCase>& answerCases() {
         {"JPEG", [](const std::string&) { return ScriptedAnswer::ok(jpeg(), "image/jpeg"); }, true},
         {"JPEG labelled as HTML", [](const std::string&) { return ScriptedAnswer::ok(jpeg(), "text/html"); },
          true},
+        {"JPEG with zero padding after its end",
+         [](const std::string&) { return ScriptedAnswer::ok(jpeg() + std::string(64, '\0'), "image/jpeg"); },
+         true},
+        {"JPEG with text after its end",
+         [](const std::string&) { return ScriptedAnswer::ok(jpeg() + "trailer\r\n", "image/jpeg"); }, true},
         {"gzip-coded JPEG",
          [](const std::string&) {
              auto answer = ScriptedAnswer::ok(jpeg(), "image/jpeg");
