@@ -103,6 +103,15 @@ const std::vector<AnswerCase>& answerCases() {
              return answer;
          },
          false},
+        {"JPEG cut inside its picture data",
+         [](const std::string&) {
+             const std::string body = jpeg();
+             auto answer = ScriptedAnswer::ok(body, "image/jpeg");
+             // The answer's head goes first, so the cut falls that far before the end marker.
+             answer.cutAfter = body.size();
+             return answer;
+         },
+         false},
         {"404 carrying a JPEG", [](const std::string&) { return ScriptedAnswer::withStatus(404, jpeg()); },
          false},
         {"empty 200", [](const std::string&) { return ScriptedAnswer::ok("", "image/jpeg"); }, false},
