@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QObject>
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
-// The client's one HTTP channel to the service. A POST runs on a worker thread while the calling
+// The client's one HTTP channel to the service. A POST runs on the channel's worker thread while the calling
 // (user-interface) thread keeps dispatching events in a local loop, so windows repaint and take clicks.
-// The channel carries one request at a time: a request started from such a click waits its turn.
-class HttpChannel : public QObject {
-    Q_OBJECT
+// The channel carries one request at a time: a request started from such a click waits its turn, and the
+// requests go out in the order they were asked, whatever order their callers' loops unwind in.
+class HttpChannel {
 public:
     struct Options {
         std::string userAgent;
@@ -22,27 +21,28 @@ public:
 
     struct Result {
         bool ok = false;
+        // Dropped because the program is ending: no answer, and nothing to report.
+        bool ended = false;
         long status = 0;
         std::string body;
     };
 
     explicit HttpChannel(Options options);
-    ~HttpChannel() override;
+    ~HttpChannel();
+    HttpChannel(const HttpChannel&) = delete;
+    HttpChannel& operator=(const HttpChannel&) = delete;
 
     // POSTs a form body to `url`. Fails on a network error, a final status of 400 or above, more than
-    // 15 redirects, an over-large body, or when the application is told to quit meanwhile.
+    // 15 redirects or an over-large body; ends (see end) when the application is told to quit meanwhile.
+    // Call on the user-interface thread.
     Result post(const std::string& url, const std::string& formBody);
 
-signals:
-    void freed();
+    // Stops the transfer that is out at once and drops it, every request waiting its turn and every answer
+    // not yet handed back; requests asked later are dropped at once. For when the program is told to end.
+    void end();
 
 private:
-    struct Transfer;
-    // The connection: curl's handle and what runs on it.
-    struct Connection;
-    bool waitForTurn();
-
-    std::unique_ptr<Connection> connection_;
-    bool busy_ = false;
-    unsigned generation_ = 0;
+    // The connection, its worker thread and the requests between the two threads.
+    struct Channel;
+    std::unique_ptr<Channel> channel_;
 };

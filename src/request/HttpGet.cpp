@@ -33,12 +33,12 @@ struct EasyCleanup {
 
 } // namespace
 
-void get(const std::string& url, const GetOptions& options, const BodyWriter& write,
+bool get(const std::string& url, const GetOptions& options, const BodyWriter& write,
          const std::atomic<bool>& stopping) {
     ensureCurlReady();
     const std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
     CURL* curl = handle.get();
-    if (!curl) return;
+    if (!curl) return false;
     Sink sink{write, options.maxBodyBytes};
     const long networkWait = static_cast<long>(options.networkWait.count());
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -61,7 +61,7 @@ void get(const std::string& url, const GetOptions& options, const BodyWriter& wr
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, endWhenStopping);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping);
-    curl_easy_perform(curl);
+    return curl_easy_perform(curl) == CURLE_OK;
 }
 
 } // namespace request

@@ -82,10 +82,11 @@ void attachToApplication(QCoreApplication* application) {
 }
 
 // Reads the bytes as JPEG whatever they are, and keeps what the picture box shows of it. A body that does not
-// begin with a JPEG start marker or end with its end marker (a PNG, an error page, a cut-off transfer) is
-// refused here, before the decoder would report it.
+// begin with a JPEG start marker (a PNG, an error page) is refused here, before the decoder would report it;
+// whether the rest is a picture is the decoder's to say, as bytes after the end marker (padding from cameras
+// and servers) are no fault.
 QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch) {
-    if (!bytes.startsWith("\xFF\xD8\xFF") || !bytes.endsWith("\xFF\xD9")) return {};
+    if (!bytes.startsWith("\xFF\xD8\xFF")) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -191,13 +192,15 @@ QImage TWebImagesThread::DownloadImage() {
         request::GetOptions options;
         options.userAgent = config::userAgent();
         options.maxBodyBytes = kMaxPictureBytes;
-        request::get(
+        // The decoder would show a picture cut short by a broken transfer, grey where its end is missing.
+        const bool fetched = request::get(
             FUrl, options,
             [&file](const char* data, std::size_t size) {
                 return file.write(data, qint64(size)) == qint64(size);
             },
             loaders().stopping);
-        if (!loaders().stopping.load()) picture = readJpeg(readWholeFile(file), FBoxSize, FStretch);
+        if (fetched && !loaders().stopping.load())
+            picture = readJpeg(readWholeFile(file), FBoxSize, FStretch);
     }
     // Removed whatever became of the picture, so failed fetches do not pile up in the temporary folder.
     DeleteFileSilently(fileName);
