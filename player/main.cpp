@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
     QObject::connect(&channel, &platform::CopyDataReceiver::received, &window,
                      [&](const platform::CopyDataRecord& record) {
                          take(playTextFromRecord(record));
-                         window.raise();
-                         window.activateWindow();
+                         window.bringToFront();
                      });
     window.show();
     take(commandText);
