@@ -80,10 +80,10 @@ void installRoutes(httplib::Server& server, CourseService& service, LessonVideos
         });
 
     server.set_file_extension_and_mimetype_mapping("jpg", "image/jpeg");
-    server.set_file_extension_and_mimetype_mapping("webm", "video/webm");
+    server.set_file_extension_and_mimetype_mapping("mp4", "video/mp4");
     // A video already made is a plain file under the mount point; this route only sees the first request.
     server.set_mount_point("/media", (dataDir / "media").string());
-    server.Get(R"(/media/lessons/([a-z0-9-]+\.webm))",
+    server.Get(R"(/media/lessons/([a-z0-9-]+\.mp4))",
                [&videos](const httplib::Request& request, httplib::Response& response) {
                    const auto video = videos.videoOf(request.matches[1].str());
                    if (!video) {
@@ -91,7 +91,7 @@ void installRoutes(httplib::Server& server, CourseService& service, LessonVideos
                        return;
                    }
                    std::ifstream file(*video, std::ios::binary);
-                   response.set_content(std::string(std::istreambuf_iterator<char>(file), {}), "video/webm");
+                   response.set_content(std::string(std::istreambuf_iterator<char>(file), {}), "video/mp4");
                });
 }
 

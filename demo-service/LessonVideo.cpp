@@ -162,10 +162,10 @@ std::vector<float> soundtrack(const LessonSlide& slide) {
 void writeLessonVideo(const std::filesystem::path& path, const LessonSlide& slide, Lettering& lettering) {
     av_log_set_level(AV_LOG_ERROR); // the encoders' banners would fill the service's request log
     AVFormatContext* made = nullptr;
-    check(avformat_alloc_output_context2(&made, nullptr, "webm", path.c_str()), "webm output");
+    check(avformat_alloc_output_context2(&made, nullptr, "mp4", path.c_str()), "mp4 output");
     const std::unique_ptr<AVFormatContext, OutputClose> output(made);
 
-    Track picture = openTrack(output.get(), "libvpx", [](AVCodecContext* c) {
+    Track picture = openTrack(output.get(), "libx264", [](AVCodecContext* c) {
         c->width = frameWidth;
         c->height = frameHeight;
         c->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -173,10 +173,10 @@ void writeLessonVideo(const std::filesystem::path& path, const LessonSlide& slid
         c->framerate = {framesPerSecond, 1};
         c->bit_rate = 500'000;
         c->gop_size = framesPerSecond; // a key frame each second keeps seeking quick
-        av_opt_set(c->priv_data, "deadline", "realtime", 0);
-        av_opt_set(c->priv_data, "cpu-used", "8", 0);
+        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        av_opt_set(c->priv_data, "tune", "stillimage", 0);
     });
-    Track sound = openTrack(output.get(), "libvorbis", [](AVCodecContext* c) {
+    Track sound = openTrack(output.get(), "aac", [](AVCodecContext* c) {
         c->sample_fmt = AV_SAMPLE_FMT_FLTP;
         c->sample_rate = voice::sampleRate;
         av_channel_layout_default(&c->ch_layout, 1);
@@ -185,7 +185,13 @@ void writeLessonVideo(const std::filesystem::path& path, const LessonSlide& slid
     });
 
     check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the file");
-    check(avformat_write_header(output.get(), nullptr), "writing the header");
+    // The index goes before the media, so that a player streaming the file over HTTP can seek from the start
+    // rather than only once the whole file has come.
+    AVDictionary* muxing = nullptr;
+    av_dict_set(&muxing, "movflags", "+faststart", 0);
+    const int written = avformat_write_header(output.get(), &muxing);
+    av_dict_free(&muxing);
+    check(written, "writing the header");
 
     const Frame image(checked(av_frame_alloc(), "allocate a frame"));
     image->format = AV_PIX_FMT_YUV420P;

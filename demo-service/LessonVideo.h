@@ -20,7 +20,7 @@ inline constexpr int lessonSeconds = 24;
 inline constexpr int frameWidth = 640;
 inline constexpr int frameHeight = 360;
 
-// Writes a WebM file (VP8 picture, Vorbis sound) of `lessonSeconds`: a slide with the course and lesson
+// Writes an MP4 file (H.264 picture, AAC sound) of `lessonSeconds`: a slide with the course and lesson
 // title, a ball that crosses a track in step with the time, and the clock; the sound is a chime and the
 // titles read aloud, again every eight seconds, so that sound follows any seek. Throws std::runtime_error on
 // failure.

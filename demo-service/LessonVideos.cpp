@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view courseLessonPrefix = "lesson-";
 constexpr std::string_view freeLessonPrefix = "lesson-free-";
-constexpr std::string_view videoSuffix = ".webm";
+constexpr std::string_view videoSuffix = ".mp4";
 
 // The number between `prefix` and the suffix, when the name is exactly that.
 std::optional<std::int64_t> numberIn(std::string_view name, std::string_view prefix) {

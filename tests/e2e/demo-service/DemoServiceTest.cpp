@@ -231,13 +231,13 @@ const std::vector<Step> steps = {
     get("room face", "${face}").has({"Content-Type: image/jpeg"}).picture("100x100"),
     get("course cover", "${cover}").picture("114x159"),
     // The first request makes the video, the second finds it made: both must serve the same whole file.
-    get("lesson video", "${video}").has({"Content-Type: video/webm", "\x1a\x45\xdf\xa3", "webm"}),
+    get("lesson video", "${video}").has({"Content-Type: video/mp4", "ftyp", "moov", "mdat"}),
     get("part of a video", "${video}")
         .header("Range", "bytes=0-11")
         .status(206)
         .has({"Content-Range: bytes 0-11/", "Content-Length: 12"}),
-    get("video of no lesson", "/media/lessons/lesson-999999.webm").status(404),
-    get("video of a header row", "/media/lessons/lesson-1001.webm").status(404),
+    get("video of no lesson", "/media/lessons/lesson-999999.mp4").status(404),
+    get("video of a header row", "/media/lessons/lesson-1001.mp4").status(404),
     get("missing picture", "/media/pictures/none.jpg").status(404),
 
     // Profile and its update (on demo3, whose password changes).
