@@ -33,19 +33,18 @@ constexpr qint64 resumeMargin = 5000;
 constexpr int keepEveryMs = 5000;
 constexpr int noticeMs = 8000;
 
-QString problemText(QMediaPlayer::Error error) {
-    switch (error) {
-    case QMediaPlayer::NetworkError:
+QString causeText(TroubleCheck::Cause cause, int httpStatus) {
+    switch (cause) {
+    case TroubleCheck::Cause::Unreachable:
         return QObject::tr("无法连接到课件地址，请检查网络后重试。");
-    case QMediaPlayer::ResourceError:
-        return QObject::tr("无法打开这节课：课件地址无法访问，或课件不存在。");
-    case QMediaPlayer::FormatError:
-        return QObject::tr("无法播放这节课：课件的格式无法解码。");
-    case QMediaPlayer::AccessDeniedError:
-        return QObject::tr("没有权限打开这节课的课件。");
-    default:
-        return QObject::tr("无法播放这节课。");
+    case TroubleCheck::Cause::Missing:
+        return QObject::tr("找不到这节课的课件，请稍后重试或联系客服。");
+    case TroubleCheck::Cause::Refused:
+        return QObject::tr("课件服务器拒绝了请求（HTTP %1），请稍后重试。").arg(httpStatus);
+    case TroubleCheck::Cause::Undecodable:
+        break;
     }
+    return QObject::tr("这节课的课件格式无法解码，无法播放。");
 }
 
 } // namespace
@@ -55,12 +54,11 @@ QString playerWindowTitle() {
 }
 
 PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
-    : QWidget(parent), store_(resumeFile), player_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)),
-      title_(new QLabel(this)), screen_(new QStackedWidget(this)), video_(new QVideoWidget(screen_)),
-      problem_(new QLabel(screen_)), retry_(new QPushButton(tr("重试"), screen_)),
-      buffering_(new QLabel(this)), notice_(new QLabel(this)),
+    : QWidget(parent), store_(resumeFile), audio_(new QAudioOutput(this)), title_(new QLabel(this)),
+      screen_(new QStackedWidget(this)), video_(new QVideoWidget(screen_)), problem_(new QLabel(screen_)),
+      retry_(new QPushButton(tr("重试"), screen_)), buffering_(new QLabel(this)), notice_(new QLabel(this)),
       startOver_(new QPushButton(tr("从头播放"), this)), controls_(new ControlBar(this)),
-      noticeTimer_(new QTimer(this)), keepTimer_(new QTimer(this)) {
+      noticeTimer_(new QTimer(this)), keepTimer_(new QTimer(this)), troubleCheck_(new TroubleCheck(this)) {
     setWindowTitle(playerWindowTitle());
     resize(800, 560);
 
@@ -110,14 +108,14 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     layout->addLayout(statusRow);
     layout->addWidget(controls_);
 
-    player_->setAudioOutput(audio_);
-    player_->setVideoOutput(video_);
+    renewPlayer();
     setVolume(store_.volume());
     setMuted(store_.muted());
     setSpeed(store_.speed());
 
     connect(controls_->playPause, &QToolButton::clicked, this, &PlayerWindow::togglePlaying);
-    connect(controls_->seekBar, &QSlider::sliderMoved, player_, &QMediaPlayer::setPosition);
+    connect(controls_->seekBar, &QSlider::sliderMoved, this,
+            [this](int position) { player_->setPosition(position); });
     connect(controls_->seekBar, &QSlider::actionTriggered, this, [this] {
         // A click beside the handle or a wheel step moves it; the player follows once the move is made.
         QTimer::singleShot(0, this, [this] { player_->setPosition(controls_->seekBar->sliderPosition()); });
@@ -131,6 +129,36 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     connect(retry_, &QPushButton::clicked, this, &PlayerWindow::load);
     connect(startOver_, &QPushButton::clicked, this, &PlayerWindow::startOver);
 
+    connect(troubleCheck_, &TroubleCheck::found, this, &PlayerWindow::explainProblem);
+    // Queued: resizing while the sink is handing over a frame stalls the stream for good.
+    connect(video_->videoSink(), &QVideoSink::videoSizeChanged, this, &PlayerWindow::fitToVideo,
+            Qt::QueuedConnection);
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
+    connect(noticeTimer_, &QTimer::timeout, startOver_, &QWidget::hide);
+    connect(keepTimer_, &QTimer::timeout, this, &PlayerWindow::keepPlace);
+
+    addKeys();
+    qApp->installEventFilter(this);
+    if (QScreen* here = screen()) move(here->availableGeometry().center() - rect().center());
+}
+
+PlayerWindow::~PlayerWindow() {
+    qApp->removeEventFilter(this);
+    keepPlace();
+}
+
+// A fresh player for each source: once the media framework has failed on a source, the same player does not
+// load it again.
+void PlayerWindow::renewPlayer() {
+    if (player_) {
+        player_->disconnect(this); // its last signals would reach a window that no longer holds it
+        delete player_;
+    }
+    player_ = new QMediaPlayer(this);
+    player_->setAudioOutput(audio_);
+    player_->setVideoOutput(video_);
+    player_->setPlaybackRate(store_.speed());
     const auto showTimes = [this] { controls_->showTimes(player_->position(), player_->duration()); };
     connect(player_, &QMediaPlayer::positionChanged, this, showTimes);
     connect(player_, &QMediaPlayer::durationChanged, this, showTimes);
@@ -149,22 +177,6 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     connect(player_, &QMediaPlayer::bufferProgressChanged, this,
             [this](float progress) { buffering_->setText(tr("正在缓冲… %1%").arg(qRound(progress * 100))); });
     connect(player_, &QMediaPlayer::errorOccurred, this, &PlayerWindow::showProblem);
-    // Queued: resizing while the sink is handing over a frame stalls the stream for good.
-    connect(video_->videoSink(), &QVideoSink::videoSizeChanged, this, &PlayerWindow::fitToVideo,
-            Qt::QueuedConnection);
-    noticeTimer_->setSingleShot(true);
-    connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
-    connect(noticeTimer_, &QTimer::timeout, startOver_, &QWidget::hide);
-    connect(keepTimer_, &QTimer::timeout, this, &PlayerWindow::keepPlace);
-
-    addKeys();
-    qApp->installEventFilter(this);
-    if (QScreen* here = screen()) move(here->availableGeometry().center() - rect().center());
-}
-
-PlayerWindow::~PlayerWindow() {
-    qApp->removeEventFilter(this);
-    keepPlace();
 }
 
 void PlayerWindow::addKeys() {
@@ -197,11 +209,13 @@ void PlayerWindow::load() {
     screen_->setCurrentWidget(video_);
     notice_->hide();
     startOver_->hide();
+    troubleCheck_->cancel();
+    problemDetail_.clear();
     resumeAt_ = store_.positionOf(lesson_.address);
     const QUrl address = QUrl::fromUserInput(lesson_.address, QDir::currentPath(), QUrl::AssumeLocalFile);
-    if (address.isEmpty()) return showProblem(QMediaPlayer::ResourceError, tr("没有播放地址。"));
-    if (!player_->isAvailable())
-        return showProblem(QMediaPlayer::ResourceError, tr("本机没有可用的媒体播放组件。"));
+    if (!player_->source().isEmpty()) renewPlayer();
+    if (address.isEmpty()) return showProblemText(tr("没有播放地址。"));
+    if (!player_->isAvailable()) return showProblemText(tr("本机没有可用的媒体播放组件。"));
     player_->setSource(address);
     player_->play();
 }
@@ -310,10 +324,22 @@ void PlayerWindow::startOver() {
 
 void PlayerWindow::showProblem(QMediaPlayer::Error error, const QString& detail) {
     player_->stop();
+    problemDetail_ = detail;
+    showProblemText(tr("无法播放这节课。"));
+    // Whether the address answers tells the learner more than the media framework's words.
+    if (error == QMediaPlayer::ResourceError || error == QMediaPlayer::FormatError ||
+        error == QMediaPlayer::NetworkError)
+        troubleCheck_->check(player_->source());
+}
+
+void PlayerWindow::explainProblem(TroubleCheck::Cause cause, int httpStatus) {
+    showProblemText(causeText(cause, httpStatus));
+}
+
+void PlayerWindow::showProblemText(const QString& text) {
     buffering_->hide();
-    QString text = problemText(error);
-    if (!detail.isEmpty()) text += QStringLiteral("\n（%1）").arg(detail);
-    problem_->setText(text);
+    problem_->setText(problemDetail_.isEmpty() ? text
+                                               : text + QStringLiteral("\n（%1）").arg(problemDetail_));
     retry_->setVisible(!lesson_.address.isEmpty());
     screen_->setCurrentIndex(1);
 }

@@ -2,6 +2,7 @@
 
 #include "PlayText.h"
 #include "ResumeStore.h"
+#include "TroubleCheck.h"
 
 #include <QMediaPlayer>
 #include <QWidget>
@@ -35,6 +36,7 @@ protected:
 
 private:
     bool isOnPicture(QObject* watched, const QPoint& globalPosition) const;
+    void renewPlayer();
     void addKeys();
     void load();
     void togglePlaying();
@@ -49,6 +51,8 @@ private:
     void resumeIfReady();
     void startOver();
     void showProblem(QMediaPlayer::Error error, const QString& detail);
+    void explainProblem(TroubleCheck::Cause cause, int httpStatus);
+    void showProblemText(const QString& text);
     void fitToVideo();
     void keepPlace();
 
@@ -58,7 +62,7 @@ private:
     bool fitted_ = false;
     quint64 lastDoubleClick_ = 0; // one double-click reaches both the picture's window and its widget
 
-    QMediaPlayer* player_;
+    QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_;
     QLabel* title_;
     QStackedWidget* screen_;
@@ -71,4 +75,6 @@ private:
     ControlBar* controls_;
     QTimer* noticeTimer_;
     QTimer* keepTimer_;
+    TroubleCheck* troubleCheck_;
+    QString problemDetail_; // the media framework's own words, kept under the learner's
 };

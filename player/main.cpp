@@ -5,6 +5,7 @@
 #include "platform/WindowChannel.h"
 
 #include <QApplication>
+#include <QVideoWidget>
 
 int main(int argc, char** argv) {
     // The play text is taken before Qt reads the command line, so a text that looks like one of Qt's own
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
                          take(playTextFromRecord(record));
                          window.bringToFront();
                      });
+    reportFirstFrame(window.findChild<QVideoWidget*>()->videoSink());
     window.show();
     take(commandText);
     return app.exec();
