@@ -4,6 +4,7 @@
 #include "ControlBar.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QComboBox>
 #include <QDir>
@@ -54,7 +55,9 @@ QString playerWindowTitle() {
 }
 
 PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
-    : QWidget(parent), store_(resumeFile), audio_(new QAudioOutput(this)), title_(new QLabel(this)),
+    : QWidget(parent), store_(resumeFile),
+      // No device: the automatic sink, which picks the pitch-keeping one when it is registered.
+      audio_(new QAudioOutput(QAudioDevice(), this)), title_(new QLabel(this)),
       screen_(new QStackedWidget(this)), video_(new QVideoWidget(screen_)), problem_(new QLabel(screen_)),
       retry_(new QPushButton(tr("重试"), screen_)), buffering_(new QLabel(this)), notice_(new QLabel(this)),
       startOver_(new QPushButton(tr("从头播放"), this)), controls_(new ControlBar(this)),
@@ -158,7 +161,6 @@ void PlayerWindow::renewPlayer() {
     player_ = new QMediaPlayer(this);
     player_->setAudioOutput(audio_);
     player_->setVideoOutput(video_);
-    player_->setPlaybackRate(store_.speed());
     const auto showTimes = [this] { controls_->showTimes(player_->position(), player_->duration()); };
     connect(player_, &QMediaPlayer::positionChanged, this, showTimes);
     connect(player_, &QMediaPlayer::durationChanged, this, showTimes);
@@ -259,9 +261,22 @@ void PlayerWindow::setMuted(bool muted) {
 }
 
 void PlayerWindow::setSpeed(double speed) {
-    player_->setPlaybackRate(speed);
     store_.setSpeed(speed);
     controls_->showSpeed(speed);
+    // A speed given before the lesson has loaded never reaches the stream; it is applied once it has.
+    if (hasLoaded()) player_->setPlaybackRate(speed);
+}
+
+bool PlayerWindow::hasLoaded() const {
+    switch (player_->mediaStatus()) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+    case QMediaPlayer::StalledMedia:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void PlayerWindow::toggleFullScreen() {
@@ -289,7 +304,7 @@ void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
         buffering_->hide();
-        // The speed is the learner's, not the lesson's: a new source must not drop it.
+        // The speed is the learner's, not the lesson's: each new source gets it.
         if (!qFuzzyCompare(player_->playbackRate(), store_.speed())) player_->setPlaybackRate(store_.speed());
         resumeIfReady();
         break;

@@ -45,6 +45,7 @@ private:
     void setVolume(float volume);
     void setMuted(bool muted);
     void setSpeed(double speed);
+    bool hasLoaded() const;
     void toggleFullScreen();
     void leaveFullScreen();
     void followStatus(QMediaPlayer::MediaStatus status);

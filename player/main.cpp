@@ -1,3 +1,4 @@
+#include "PitchKeepingSink.h"
 #include "PlayReport.h"
 #include "PlayText.h"
 #include "PlayerWindow.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!registerPitchKeepingSink())
+        qWarning("qvlPlay: no scaletempo element; speech will change pitch with the speed");
     PlayerWindow window;
     const auto take = [&window](const QString& text) {
         if (text.isEmpty()) return;

@@ -1,3 +1,4 @@
+#include "PitchKeepingSink.h"
 #include "PlayerWindow.h"
 #include "ControlBar.h"
 #include "Gate.h"
@@ -9,6 +10,7 @@
 
 #include <QAudioOutput>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -71,6 +73,18 @@ template <class T> T& part(PlayerWindow& window, const char* name) {
     return *found;
 }
 
+// Whether the lesson moves on faster than the wall clock by `factor`, over a second and more. The bound sits
+// well below the speed asked for (1.5), so that a busy machine does not fail it; at 1× it would not be met.
+bool playsFasterThanTheClock(QMediaPlayer& player, double factor) {
+    QTest::qWait(300); // past the seek that applies the speed
+    const qint64 from = player.position();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1500);
+    const double moved = player.position() - from;
+    return moved > factor * clock.elapsed();
+}
+
 bool near(qint64 actual, qint64 wanted) {
     return std::abs(actual - wanted) <= seekTolerance;
 }
@@ -111,6 +125,8 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
+        // As the player's main() does, so that the sound runs through the same sink.
+        QVERIFY(registerPitchKeepingSink());
         lessonPath_ = folder_.filePath(QStringLiteral("lesson.mp4"));
         demo::Lettering lettering;
         demo::video::writeLessonVideo(lessonPath_.toStdString(), {"有理数", "正数和负数", 1}, lettering);
@@ -166,6 +182,7 @@ private slots:
             speed.setCurrentIndex(speed.findData(1.5));
             QCOMPARE(player.playbackRate(), 1.5);
             QCOMPARE(rates.size(), 1);
+            QVERIFY(playsFasterThanTheClock(player, 1.25));
 
             const float before = player.audioOutput()->volume();
             QTest::keyClick(&window, Qt::Key_Down);
@@ -178,6 +195,8 @@ private slots:
         PlayerWindow again(resumeFile);
         openLesson(again, lessonPath_);
         QCOMPARE(playerOf(again).playbackRate(), 1.5);
+        // Remembered speeds must reach the stream too, not only the player's setting.
+        QVERIFY(playsFasterThanTheClock(playerOf(again), 1.25));
         QCOMPARE(part<QComboBox>(again, "speed").currentData().toDouble(), 1.5);
         QVERIFY(std::abs(playerOf(again).audioOutput()->volume() - 0.7f) < 0.01f);
         QVERIFY(playerOf(again).audioOutput()->isMuted());
