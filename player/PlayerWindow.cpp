@@ -99,7 +99,11 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     buffering_->hide();
     notice_->hide();
     startOver_->hide();
-    auto* statusRow = new QHBoxLayout;
+    // A row of fixed height, so that the picture does not jump when a notice comes or goes.
+    auto* statusLine = new QWidget(this);
+    statusLine->setFixedHeight(startOver_->sizeHint().height());
+    auto* statusRow = new QHBoxLayout(statusLine);
+    statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->addWidget(buffering_);
     statusRow->addWidget(notice_);
     statusRow->addWidget(startOver_);
@@ -108,7 +112,7 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
     layout->addWidget(screen_, 1);
-    layout->addLayout(statusRow);
+    layout->addWidget(statusLine);
     layout->addWidget(controls_);
 
     renewPlayer();
