@@ -12,7 +12,7 @@ constexpr int checkTimeoutMs = 10000;
 
 } // namespace
 
-TroubleCheck::TroubleCheck(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
+TroubleCheck::TroubleCheck(QObject* parent) : QObject(parent) {}
 
 void TroubleCheck::cancel() {
     if (reply_) {
@@ -34,6 +34,8 @@ void TroubleCheck::check(const QUrl& address) {
     QNetworkRequest request(address);
     request.setRawHeader("Range", "bytes=0-0");
     request.setTransferTimeout(checkTimeoutMs);
+    // Made on the first check, not with the window: most lessons open without one.
+    if (!network_) network_ = new QNetworkAccessManager(this);
     reply_ = network_->get(request);
     connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_.data()] {
         reply->deleteLater();

@@ -26,6 +26,6 @@ signals:
     void found(TroubleCheck::Cause cause, int httpStatus);
 
 private:
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager* network_ = nullptr;
     QPointer<QNetworkReply> reply_;
 };

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
                          window.bringToFront();
                      });
     reportFirstFrame(window.findChild<QVideoWidget*>()->videoSink());
-    window.show();
+    // The lesson first: the media framework builds its stream on its own threads while the window comes up.
     take(commandText);
+    window.show();
     return app.exec();
 }
