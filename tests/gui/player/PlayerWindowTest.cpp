@@ -1,9 +1,9 @@
-#include "PitchKeepingSink.h"
 #include "PlayerWindow.h"
 #include "ControlBar.h"
 #include "Gate.h"
 #include "LessonVideo.h"
 #include "Lettering.h"
+#include "PitchKeepingSink.h"
 #include "ResumeStore.h"
 
 #include <httplib.h>
