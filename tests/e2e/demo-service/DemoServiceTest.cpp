@@ -318,8 +318,11 @@ TEST(DemoService, AnswersEveryEndpointFromItsSeed) {
     ASSERT_FALSE(shortIdleService.address().empty());
     httplib::Client mainClient(mainService.address());
     httplib::Client shortIdleClient(shortIdleService.address());
-    for (auto* client : {&mainClient, &shortIdleClient})
+    for (auto* client : {&mainClient, &shortIdleClient}) {
         client->set_decompress(false);
+        // A lesson video is made on its first request, which takes seconds, more under a sanitizer.
+        client->set_read_timeout(120);
+    }
 
     std::map<std::string, std::string> vars = {{"base", mainService.address()}};
     for (const Step& step : steps) {
