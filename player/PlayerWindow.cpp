@@ -1,5 +1,7 @@
 #include "PlayerWindow.h"
 
+#include "core/PlayerContract.h"
+
 #include <QAudioOutput>
 #include <QDir>
 #include <QHBoxLayout>
@@ -22,7 +24,7 @@ QString clockText(qint64 milliseconds, bool withHours) {
 } // namespace
 
 QString playerWindowTitle() {
-    return QStringLiteral("Quorvel课件播放器");
+    return QString::fromUtf8(player_contract::WindowTitle);
 }
 
 PlayerWindow::PlayerWindow(QWidget* parent)
