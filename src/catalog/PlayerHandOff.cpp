@@ -7,8 +7,8 @@
 #include "platform/WindowChannel.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
-#include "widgets/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,7 +44,8 @@ void PlayerHandOff::SendToPlayer(const std::string& playText) {
     if (playText.empty()) return;
     // A relative setting is taken against the current folder, as QFileInfo does.
     QString path = QFileInfo(fromGbk(readSetting_("qlvPlayFile", kPlayerFileName))).absoluteFilePath();
-    if (!isPlayerFile(path)) path = QCoreApplication::applicationDirPath() + '/' + QString::fromUtf8(player_contract::FileName);
+    if (!isPlayerFile(path))
+        path = QCoreApplication::applicationDirPath() + '/' + QString::fromUtf8(player_contract::FileName);
     if (!isPlayerFile(path)) {
         messagebox::warning(playerMissingText(), QStringLiteral("Error"));
         return;

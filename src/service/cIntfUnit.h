@@ -37,6 +37,3 @@ public:
 private:
     HttpChannel clHttp;
 };
-
-// The single instance, created at program start.
-extern TcIntf* cIntf;

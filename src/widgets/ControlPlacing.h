@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPalette>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QToolButton>
@@ -31,12 +34,45 @@ inline void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& c
     widget->setPalette(palette);
 }
 
+// A frame drawn in `frameStyle` (a QFrame shape and shadow), as panels and separator lines are.
+inline QFrame* frame(QWidget* parent, const char* name, QRect geometry, int frameStyle) {
+    QFrame* made = place(new QFrame(parent), name, geometry);
+    made->setFrameStyle(frameStyle);
+    return made;
+}
+
+// A frameless panel filled with one colour.
+inline QFrame* filledPanel(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
+    QFrame* panel = place(new QFrame(parent), name, geometry);
+    panel->setAutoFillBackground(true);
+    setColour(panel, QPalette::Window, colour);
+    return panel;
+}
+
+// A picture at its own size, its top left corner at `at`.
+inline QLabel* picture(QWidget* parent, const char* name, QPoint at, const QPixmap& pixmap) {
+    QLabel* made = place(new QLabel(parent), name, {at, pixmap.size()});
+    made->setPixmap(pixmap);
+    return made;
+}
+
 // A caption-less flat button with a hand cursor, lying over artwork that draws its face.
 inline QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry) {
     auto* button = place(new QToolButton(parent), name, geometry);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// A flat button showing `icon` at the icon's own size, with `caption` beside it when there is one.
+inline QToolButton* iconButton(QWidget* parent, const char* name, QRect geometry, const QIcon& icon,
+                               const QString& caption = {}) {
+    QToolButton* button = flatButton(parent, name, geometry);
+    button->setIcon(icon);
+    button->setIconSize(icon.availableSizes().value(0, QSize(16, 16)));
+    button->setText(caption);
+    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     return button;
 }
 

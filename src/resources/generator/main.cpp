@@ -1,6 +1,6 @@
 // qvl-artwork: draws every picture of the client into one folder, writes the resource list (.qrc) that
-// compiles them into the client, and draws the client's icon into an icon theme folder. The pictures are kept in the source tree, so this runs only when the artwork changes, never as part
-// of a build.
+// compiles them into the client, and draws the client's icon into an icon theme folder. The pictures are kept
+// in the source tree, so this runs only when the artwork changes, never as part of a build.
 
 #include "ArtCatalogue.h"
 
@@ -71,7 +71,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
     if (arguments.size() != 5) {
-        std::fprintf(stderr, "usage: qvl-artwork <art folder> <resource list> <icon theme folder> <icon name>\n");
+        std::fprintf(stderr,
+                     "usage: qvl-artwork <art folder> <resource list> <icon theme folder> <icon name>\n");
         return 2;
     }
     const QDir artFolder(arguments.at(1));

@@ -1,8 +1,8 @@
 #include "FakeService.h"
 #include "Packets.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
-#include "service/cProcessUnit.h"
+#include "widgets/MessageBox.h"
+#include "widgets/cProcessUnit.h"
 
 #include <QLabel>
 #include <QTest>
