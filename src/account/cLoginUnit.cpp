@@ -16,6 +16,7 @@
 #include "widgets/WindowMoving.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -234,6 +235,8 @@ void TcLoginForm::SpeedButton1Click() {
 
 void TcLoginForm::ButtonCloseClick() {
     intf_.Status.clear();
+    // A sign-in still out is dropped: its answer must not sign in a learner who asked to leave.
+    if (signingIn_) intf_.EndRequests();
     reject();
 }
 
@@ -263,4 +266,10 @@ void TcLoginForm::Label7Click() {
 
 void TcLoginForm::eUIStyleChange() {
     eUser->setFocus();
+}
+
+// Alt+F4, the taskbar and the window manager's own close button leave the window as its close button does.
+void TcLoginForm::closeEvent(QCloseEvent* event) {
+    if (isVisible()) ButtonCloseClick();
+    event->accept();
 }

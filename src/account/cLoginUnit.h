@@ -71,6 +71,7 @@ public:
     void eUIStyleChange();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
 
 private:

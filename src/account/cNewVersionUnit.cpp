@@ -4,6 +4,7 @@
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
 #include "widgets/ControlPlacing.h"
+#include "widgets/MessageBox.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -87,7 +88,9 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
 }
 
 void TcNewVersionForm::ButtonDownloadClick() {
-    platform::desktop().openUrl(fromGbk(DownloadAddress));
+    // Only a web address is opened; the learner is told rather than left with a button that does nothing.
+    if (!platform::desktop().openUrl(fromGbk(DownloadAddress)))
+        messagebox::warning(QStringLiteral("对不起，下载地址无效，无法打开。"));
 }
 
 void TcNewVersionForm::SpeedButton2Click() {

@@ -1,17 +1,23 @@
 #include "FileReplacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
 
 [[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -23,6 +29,46 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The names temporary files of `target` get: the target's name, ".", and six letters or digits (the form
+// mkostemp makes, too).
+bool isTemporaryName(std::string_view name, std::string_view targetName) {
+    if (name.size() != targetName.size() + 1 + kSuffixLength || !name.starts_with(targetName) ||
+        name[targetName.size()] != '.')
+        return false;
+    const std::string_view suffix = name.substr(targetName.size() + 1);
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return kNameLetters.find(c) != std::string_view::npos; });
+}
+
+std::string randomSuffix() {
+    unsigned char bytes[kSuffixLength];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) fail("getrandom");
+    std::string suffix;
+    for (unsigned char byte : bytes)
+        suffix += kNameLetters[byte % kNameLetters.size()];
+    return suffix;
+}
+
+// Under the folder lock no other writer of the target is at work, so a temporary file of its name is one a
+// writer left when it was killed.
+void removeLeftTemporaries(int folder, const std::string& targetName) {
+    const int listed = ::dup(folder);
+    if (listed < 0) return;
+    DIR* entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        if (isTemporaryName(entry->d_name, targetName)) ::unlinkat(folder, entry->d_name, 0);
+    ::closedir(entries);
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {
@@ -30,10 +76,16 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
     if (folder_ < 0) fail("open folder");
     // Where the file system offers no locks, writers go unordered as before; the rename still keeps
     // every file whole.
-    while (::flock(folder_, LOCK_EX) != 0 && errno == EINTR) {
+    int locked;
+    while ((locked = ::flock(folder_, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    temporary_ = target_ + ".XXXXXX";
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (locked == 0) removeLeftTemporaries(folder_, fileNameOf(target_));
+    // An unnamed file vanishes with a writer that is killed before commit(); it gets its name only there.
+    fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        temporary_ = target_ + ".XXXXXX";
+        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    }
     if (fd_ < 0) {
         const int savedErrno = errno;
         temporary_.clear();
@@ -81,9 +133,24 @@ void FileReplacement::writeAll(std::string_view bytes) {
     }
 }
 
+void FileReplacement::nameUnnamedFile() {
+    // A name cannot be taken over by a link, so the file gets a fresh one beside the target first; linking
+    // through /proc needs no privilege, unlike linking the descriptor itself.
+    const std::string source = "/proc/self/fd/" + std::to_string(fd_);
+    for (;;) {
+        std::string name = target_ + "." + randomSuffix();
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = std::move(name);
+            return;
+        }
+        if (errno != EEXIST) fail("link temporary file");
+    }
+}
+
 void FileReplacement::commit() {
     flushBuffer();
     if (::fsync(fd_) != 0) fail("fsync");
+    if (temporary_.empty()) nameUnnamedFile();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail("close");

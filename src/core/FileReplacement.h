@@ -6,11 +6,13 @@
 #include <string_view>
 
 // Writes the new content of a file beside it and puts it in place in one step: the content goes to a
-// temporary file of a unique name in the same folder, is flushed to disk and renamed over the target, and
-// the folder is flushed. Readers see the old file or the new one, never a mix; dropped before commit(), the
-// temporary file is removed and the target stays as it was. From construction to destruction it holds an
-// exclusive lock on the folder, so that replacements that read the old content before writing the new one
-// (by this process or another) follow each other instead of losing each other's changes.
+// temporary file in the same folder (unnamed where the file system allows, so a killed writer leaves
+// nothing), is flushed to disk, named and renamed over the target, and the folder is flushed. Readers see
+// the old file or the new one, never a mix; dropped before commit(), the temporary file is removed and the
+// target stays as it was. From construction to destruction it holds an exclusive lock on the folder, so that
+// replacements that read the old content before writing the new one (by this process or another) follow each
+// other instead of losing each other's changes; temporary files of the target that a killed writer left are
+// removed when the lock is taken.
 // Every failure throws std::system_error.
 class FileReplacement {
 public:
@@ -27,9 +29,11 @@ public:
 
 private:
     void flushBuffer();
+    void nameUnnamedFile();
     void writeAll(std::string_view bytes);
 
     std::string target_;
+    // Empty while the temporary file has no name.
     std::string temporary_;
     int folder_ = -1;
     int fd_ = -1;

@@ -211,7 +211,7 @@ void writeValue(const std::string& filePath, std::string_view section, std::stri
         rewriter.finish();
         replacement.commit();
     } catch (const std::exception&) {
-        throw WriteError("Unable to write to " + filePath);
+        throw WriteError(filePath);
     }
 }
 

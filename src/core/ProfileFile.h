@@ -14,9 +14,10 @@ namespace profile {
 // Longest value a read returns, in bytes (a buffer of 2048 with its terminating zero).
 inline constexpr std::size_t kMaxValueLength = 2047;
 
+// A file the system refused to write: "Unable to write to <file>".
 class WriteError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit WriteError(const std::string& filePath) : std::runtime_error("Unable to write to " + filePath) {}
 };
 
 // The value of `key` in `section`, cut to kMaxValueLength; nullopt when the file, the section or the key is

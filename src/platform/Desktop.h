@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // Hand-offs to the desktop: opening an address with the user's default program and starting other programs.
 // Tests replace the instance to observe these without a browser or a new process.
@@ -10,10 +11,16 @@ namespace platform {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Opens a web address or file with the desktop's default handler; the outcome is not reported.
-    virtual void openUrl(const QString& address);
+    // Opens a web address with the user's browser; the outcome is not reported. Only an http or https address
+    // is handed over: other schemes name local files or start whatever program claims them, and addresses
+    // come from the service. False when the address was refused.
+    bool openUrl(const QString& address);
     // Starts a program detached, each argument passed as exactly one argument (no shell).
     virtual bool startProgram(const QString& path, const QStringList& arguments);
+
+protected:
+    // Hands a checked web address to the desktop.
+    virtual void openWebAddress(const QUrl& address);
 };
 
 Desktop& desktop();

@@ -32,7 +32,7 @@ template <class Window> QPointer<QTimer> whenModal(std::function<void(Window&)> 
 // Records the addresses handed to the desktop instead of opening a browser.
 class RecordingDesktop : public platform::Desktop {
 public:
-    void openUrl(const QString& address) override { opened.push_back(address); }
+    void openWebAddress(const QUrl& address) override { opened.push_back(address.toString()); }
     bool startProgram(const QString&, const QStringList&) override { return true; }
     std::vector<QString> opened;
 };

@@ -10,16 +10,34 @@ namespace {
 Desktop systemDesktop;
 Desktop* current = &systemDesktop;
 
+bool isWebAddress(const QUrl& address) {
+    return address.isValid() && (address.scheme() == u"http" || address.scheme() == u"https") &&
+           !address.host().isEmpty();
+}
+
 } // namespace
 
-void Desktop::openUrl(const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); }
+bool Desktop::openUrl(const QString& address) {
+    const QUrl url(address.trimmed());
+    if (!isWebAddress(url)) return false;
+    openWebAddress(url);
+    return true;
+}
+
+void Desktop::openWebAddress(const QUrl& address) {
+    QDesktopServices::openUrl(address);
+}
 
 bool Desktop::startProgram(const QString& path, const QStringList& arguments) {
     return QProcess::startDetached(path, arguments);
 }
 
-Desktop& desktop() { return *current; }
+Desktop& desktop() {
+    return *current;
+}
 
-void setDesktop(Desktop* replacement) { current = replacement ? replacement : &systemDesktop; }
+void setDesktop(Desktop* replacement) {
+    current = replacement ? replacement : &systemDesktop;
+}
 
 } // namespace platform

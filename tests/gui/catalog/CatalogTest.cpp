@@ -50,7 +50,7 @@ public:
 class RecordingDesktop : public platform::Desktop {
 public:
     QStringList opened;
-    void openUrl(const QString& address) override { opened << address; }
+    void openWebAddress(const QUrl& address) override { opened << address.toString(); }
 };
 
 using Rows = std::vector<std::vector<std::string>>;

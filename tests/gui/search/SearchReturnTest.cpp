@@ -38,7 +38,7 @@ const QString kNoRight = QStringLiteral("对不起，您没有权限使用本次
 class StartRecordingDesktop : public platform::Desktop {
 public:
     std::vector<std::pair<QString, QStringList>> started;
-    void openUrl(const QString&) override {}
+    void openWebAddress(const QUrl&) override {}
     bool startProgram(const QString& path, const QStringList& arguments) override {
         started.emplace_back(path, arguments);
         return true;

@@ -1,4 +1,5 @@
 #include "platform/Autostart.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <glib.h>
 #include <stdexcept>
-#include <unistd.h>
 
 using platform::setAutostart;
 
@@ -135,11 +135,9 @@ TEST_P(AutostartScopes, OnWritesTheMachineWideEntryWhenAllowedElseThePerUserOneA
         const QString folder = machineConfig + QStringLiteral("/autostart");
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
-            GTEST_SKIP() << "folder permissions do not bind this user";
     }
-
-    EXPECT_EQ(setAutostart(kProgram, true), scope.written != Written::Nowhere);
+    EXPECT_TRUE(runAsUnprivileged(
+        [&] { return setAutostart(kProgram, true) == (scope.written != Written::Nowhere); }));
     EXPECT_EQ(QFileInfo::exists(machineWideFile), scope.written == Written::MachineWide);
     EXPECT_EQ(QFileInfo::exists(perUserFile), scope.written == Written::PerUser);
 

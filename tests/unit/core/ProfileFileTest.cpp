@@ -1,11 +1,10 @@
 #include "core/ProfileFile.h"
 #include "TempFolder.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -113,29 +112,16 @@ TEST(ProfileFile, WrittenValuesReadBack) {
     EXPECT_EQ(profile::readValue(path, "qvl_v1", "cUser"), kZhangSan);
 }
 
-// Runs `write`, as an unprivileged user when the tests run as root (root writes into any folder).
+// True when `write` throws WriteError where file permissions bind.
 bool refusedAsUnprivileged(const std::function<void()>& write) {
-    if (::geteuid() != 0) {
+    return runAsUnprivileged([&] {
         try {
             write();
         } catch (const profile::WriteError&) {
             return true;
         }
         return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        try {
-            write();
-        } catch (const profile::WriteError&) {
-            ::_exit(0);
-        }
-        ::_exit(1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
 }
 
 TEST(ProfileFile, RefusedWritesThrowAndLeaveTheOldFile) {
