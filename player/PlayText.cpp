@@ -1,6 +1,7 @@
 #include "PlayText.h"
 
 #include "core/GbkText.h"
+#include "core/PlayerContract.h"
 
 PlayText splitPlayText(const QString& text) {
     const qsizetype bar = text.indexOf(u'|');
@@ -9,13 +10,12 @@ PlayText splitPlayText(const QString& text) {
 }
 
 QString playTextFromRecord(const platform::CopyDataRecord& record) {
-    const qsizetype zero = record.data.indexOf('\0');
-    const QByteArray bytes = zero < 0 ? record.data : record.data.left(zero);
-    return QString::fromStdString(gbk::toUtf8(bytes.toStdString()));
+    const std::string data = record.data.toStdString();
+    return QString::fromStdString(gbk::toUtf8(player_contract::playTextOfRecordData(data)));
 }
 
 platform::CopyDataRecord recordOfPlayText(const QString& text) {
-    QByteArray bytes = QByteArray::fromStdString(gbk::fromUtf8(text.toStdString()));
-    bytes.append('\0');
-    return {0, bytes};
+    const std::string gbkText = gbk::fromUtf8(text.toStdString());
+    return {player_contract::PlayTextRecordKind,
+            QByteArray::fromStdString(player_contract::recordDataOfPlayText(gbkText))};
 }

@@ -3,6 +3,8 @@
 #include "ClockText.h"
 #include "ControlBar.h"
 
+#include "core/PlayerContract.h"
+
 #include <QApplication>
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -51,7 +53,7 @@ QString causeText(TroubleCheck::Cause cause, int httpStatus) {
 } // namespace
 
 QString playerWindowTitle() {
-    return QStringLiteral("Quorvel课件播放器");
+    return QString::fromUtf8(player_contract::WindowTitle);
 }
 
 PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)

@@ -10,8 +10,8 @@
 #include "core/AnswerDataset.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +23,9 @@
 using namespace testsupport;
 
 namespace {
+
+// The session the benchmarked windows work with, made in main() once the application exists.
+TcIntf* session = nullptr;
 
 constexpr int kRows = 10000;
 
@@ -38,7 +41,8 @@ std::string courseAnswer() {
 }
 
 std::unique_ptr<AnswerDataset> fetchCourse() {
-    return cIntf->HttpPost(config::endpoint("course"), {"k", "sid"}, {cIntf->Key, "1"}, QStringLiteral("NO"));
+    return session->HttpPost(config::endpoint("course"), {"k", "sid"}, {session->Key, "1"},
+                             QStringLiteral("NO"));
 }
 
 // The same rows as a plain program would hold them: a header flag and the name as UTF-8.
@@ -95,7 +99,7 @@ void BM_FillList(benchmark::State& state) {
     Fill ours{}, peer{};
     for (auto _ : state) {
         {
-            CatalogList list;
+            CatalogList list(*session);
             const Fill fill = measure([&] { list.FillRows(*answer); });
             ours = {ours.ms + fill.ms, ours.bytesPerRow + fill.bytesPerRow};
             if (list.topLevelItemCount() != kRows) state.SkipWithError("the list is not full");
@@ -116,9 +120,9 @@ void BM_FillList(benchmark::State& state) {
 BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LoadList(benchmark::State& state) {
-    CatalogList list;
+    CatalogList list(*session);
     for (auto _ : state)
-        list.Load(config::endpoint("course"), {"k", "sid"}, {cIntf->Key, "1"}, QStringLiteral("NO"));
+        list.Load(config::endpoint("course"), {"k", "sid"}, {session->Key, "1"}, QStringLiteral("NO"));
     if (list.topLevelItemCount() != kRows) state.SkipWithError("the list is not full");
 }
 BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -132,11 +136,11 @@ int main(int argc, char** argv) {
     qputenv("QVL_API_BASE", QByteArray::fromStdString(service.baseUrl()));
     QApplication application(argc, argv);
     messagebox::startRecording();
-    cIntf = new TcIntf();
-    cIntf->Key = "BENCH";
+    TcIntf intf;
+    intf.Key = "BENCH";
+    session = &intf;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete cIntf;
     return 0;
 }

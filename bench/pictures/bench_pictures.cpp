@@ -7,9 +7,9 @@
 #include "FakeService.h"
 #include "Packets.h"
 #include "catalog/cCatalogUnit.h"
-#include "service/MessageBox.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +36,9 @@ using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The session the benchmarked windows work with, made in main() once the application exists.
+TcIntf* session = nullptr;
 
 constexpr int kCourses = 500;
 int servicePort = 0;
@@ -179,7 +182,7 @@ void BM_CoursePage(benchmark::State& state) {
     window.resize(1000, 700);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* form = new TcCatalogForm(host, &window);
+    auto* form = new TcCatalogForm(host, *session, &window);
     layout->addWidget(form);
     window.show();
     QAbstractButton* room = form->BoxRoomList->widget()->findChild<QAbstractButton*>();
@@ -262,12 +265,12 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     messagebox::startRecording();
-    cIntf = new TcIntf();
-    cIntf->Key = "BENCH";
+    TcIntf intf;
+    intf.Key = "BENCH";
+    session = &intf;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete cIntf;
     kill(servicePid, SIGKILL);
     waitpid(servicePid, nullptr, 0);
     return 0;

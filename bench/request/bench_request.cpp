@@ -2,8 +2,8 @@
 // sends the same course request `count` times and prints the elapsed milliseconds.
 // Usage: bench_request <service address> <count>
 #include "service/Config.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
-        auto answer = intf.HttpPost(config::endpoint("course"), {"k", "sid"}, {intf.Key, "101"}, QStringLiteral("NO"));
+        auto answer =
+            intf.HttpPost(config::endpoint("course"), {"k", "sid"}, {intf.Key, "101"}, QStringLiteral("NO"));
         ReadAnswer([&] { rows += answer->RecordCount(); });
     }
     std::printf("%lld %s %d\n", static_cast<long long>(timer.elapsed()), intf.Key.c_str(), rows);

@@ -5,11 +5,15 @@
 #include "core/GbkText.h"
 #include "platform/Desktop.h"
 #include "service/Config.h"
-#include "service/ControlPlacing.h"
 #include "service/GbkQString.h"
-#include "service/MessageBox.h"
-#include "service/UiFonts.h"
 #include "service/cIntfUnit.h"
+#include "widgets/ApplicationTitle.h"
+#include "widgets/ControlPlacing.h"
+#include "widgets/EditBoxes.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/MessageBox.h"
+#include "widgets/UiFonts.h"
+#include "widgets/WindowMoving.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,16 +21,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QWindow>
 
 namespace {
 
@@ -38,29 +37,14 @@ using controls::setColour;
 // Posted to the window at its creation; handled once the modal loop of its showing runs.
 const QEvent::Type kStartMinimized = static_cast<QEvent::Type>(QEvent::User + 1);
 
-const QColor kLinkColour = Qt::blue;
-const QColor kLinkHoverColour = Qt::red;
-
 QFont boldFont(int pixelSize) {
     QFont font = songFont(pixelSize);
     font.setBold(true);
     return font;
 }
 
-// An edit box that keeps its text unselected when the keyboard focus comes to it.
-class LoginBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        deselect();
-    }
-};
-
 QLineEdit* loginBox(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
-    auto* box = place(new LoginBox(parent), name, geometry);
+    auto* box = place(new controls::PlainLineEdit(parent), name, geometry);
     box->setMaxLength(50);
     box->setFont(boldFont(16));
     setColour(box, QPalette::Text, colour);
@@ -69,31 +53,29 @@ QLineEdit* loginBox(QWidget* parent, const char* name, QRect geometry, const QCo
 
 } // namespace
 
-TcLoginForm::TcLoginForm(LoginHost& host, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host_(host) {
+TcLoginForm::TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent)
+    : EscapeProofDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host_(host), intf_(intf) {
     setObjectName(QStringLiteral("cLoginForm"));
     setFont(songFont(12));
     setFixedSize(641, 481);
     buildControls();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    widgets::centreOnScreen(*this);
     FormCreate();
 }
 
 void TcLoginForm::buildControls() {
-    PanelClient = place(new QFrame(this), "PanelClient", {0, 0, 641, 481});
-    PanelClient->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PanelClient = controls::frame(this, "PanelClient", {0, 0, 641, 481}, QFrame::Panel | QFrame::Raised);
     PanelClient->setLineWidth(2);
-    PanelClient->installEventFilter(this);
+    widgets::dragWindowByPress(PanelClient);
 
     ImageClient = place(new QLabel(PanelClient), "ImageClient", {2, 2, 640, 480});
     ImageClient->setPixmap(QPixmap(QStringLiteral(":/art/login-background.jpg")));
     ImageClient->setScaledContents(true);
     ImageClient->setCursor(Qt::PointingHandCursor);
-    ImageClient->installEventFilter(this);
+    widgets::dragWindowByPress(ImageClient);
 
     const struct {
-        QLabel*& label;
+        LinkLabel*& label;
         const char* name;
         QRect geometry;
         const char16_t* text;
@@ -102,11 +84,14 @@ void TcLoginForm::buildControls() {
                  {Label7, "Label7", {484, 161, 48, 12}, u"忘记口令"},
                  {Label5, "Label5", {548, 161, 78, 12}, u"关注Quorvel微博"}};
     for (const auto& link : links) {
-        link.label = label(PanelClient, link.name, link.geometry, QString::fromUtf16(link.text));
-        link.label->setCursor(Qt::PointingHandCursor);
-        setColour(link.label, QPalette::WindowText, kLinkColour);
-        link.label->installEventFilter(this);
+        link.label = place(new LinkLabel(QString::fromUtf16(link.text), font(), PanelClient), link.name,
+                           link.geometry);
+        link.label->adjustSize();
     }
+    connect(Label4, &LinkLabel::clicked, this, &TcLoginForm::Label4Click);
+    connect(Label5, &LinkLabel::clicked, this, &TcLoginForm::Label5Click);
+    connect(Label6, &LinkLabel::clicked, this, &TcLoginForm::Label6Click);
+    connect(Label7, &LinkLabel::clicked, this, &TcLoginForm::Label7Click);
 
     Label8 = label(PanelClient, "Label8", {344, 254, 60, 12}, QStringLiteral("界面风格："));
     eUIStyle = place(new QComboBox(PanelClient), "eUIStyle", {409, 249, 180, 24});
@@ -122,8 +107,7 @@ void TcLoginForm::buildControls() {
     eUser = loginBox(PanelClient, "eUser", {409, 279, 180, 24}, Qt::red);
     Label2 = label(PanelClient, "Label2", {368, 316, 36, 12}, QStringLiteral("密码："));
     ePasswd = loginBox(PanelClient, "ePasswd", {409, 310, 180, 24}, Qt::blue);
-    ePasswd->setEchoMode(QLineEdit::Password);
-    ePasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    controls::hideAsPassword(ePasswd);
     connect(ePasswd, &QLineEdit::returnPressed, this, &TcLoginForm::ePasswdKeyPress);
 
     ecRememberPassword = place(new QCheckBox(PanelClient), "ecRememberPassword", {408, 343, 15, 16});
@@ -131,8 +115,9 @@ void TcLoginForm::buildControls() {
     ecRememberPassword->setAutoFillBackground(true);
     setColour(ecRememberPassword, QPalette::Window, palette().color(QPalette::Base));
     Label3 = label(PanelClient, "Label3", {432, 344, 48, 12}, QStringLiteral("记住密码"));
+    // A press on a label is the label's own: it would otherwise reach the panel below and drag the window.
     for (QLabel* plain : {Label8, Label1, Label2, Label3})
-        plain->installEventFilter(this);
+        plain->setAttribute(Qt::WA_NoMousePropagation);
 
     ButtonOk = flatButton(PanelClient, "ButtonOk", {366, 365, 100, 30});
     connect(ButtonOk, &QToolButton::clicked, this, [this] { reportingErrors(&TcLoginForm::ButtonOkClick); });
@@ -174,11 +159,11 @@ void TcLoginForm::ButtonOkClick() {
     signingIn_ = true;
     const auto signedOut = qScopeGuard([this] { signingIn_ = false; });
 
-    cIntf->Status.clear();
+    intf_.Status.clear();
     const std::unique_ptr<AnswerDataset> answer =
-        cIntf->HttpPost(config::endpoint("login"), {"version", "user", "passwd"},
-                        {ClientVersion(), toGbk(eUser->text()), toGbk(ePasswd->text())},
-                        eUser->text() + QStringLiteral("正在登录，请稍后..."));
+        intf_.HttpPost(config::endpoint("login"), {"version", "user", "passwd"},
+                       {ClientVersion(), toGbk(eUser->text()), toGbk(ePasswd->text())},
+                       eUser->text() + QStringLiteral("正在登录，请稍后..."));
     ReadAnswer([&] { readLoginAnswer(*answer); });
     rememberChoice();
 }
@@ -193,11 +178,11 @@ void TcLoginForm::readLoginAnswer(const AnswerDataset& answer) {
     } else if (status == "2") {
         showNewVersion(answer);
     } else if (status == "0") {
-        cIntf->Status = "0";
-        cIntf->DisplayName = answer.FieldByName("name").AsString();
-        cIntf->Key = answer.FieldByName("k").AsString();
-        cIntf->User = toGbk(eUser->text());
-        cIntf->Password = toGbk(ePasswd->text());
+        intf_.Status = "0";
+        intf_.DisplayName = answer.FieldByName("name").AsString();
+        intf_.Key = answer.FieldByName("k").AsString();
+        intf_.User = toGbk(eUser->text());
+        intf_.Password = toGbk(ePasswd->text());
         accept();
     }
 }
@@ -208,7 +193,7 @@ void TcLoginForm::showNewVersion(const AnswerDataset& answer) {
     newVersion.pCurrVersion->setText(fromGbk(ClientVersion()));
     newVersion.pNewVersion->setText(fromGbk(answer.FieldByName("name").AsString()));
     newVersion.DownloadAddress = answer.FieldByName("k").AsString();
-    newVersion.setWindowTitle(config::applicationTitle());
+    newVersion.setWindowTitle(widgets::applicationTitle());
     newVersion.exec();
 }
 
@@ -240,18 +225,18 @@ void TcLoginForm::ePasswdKeyPress() {
 
 void TcLoginForm::SpeedButton1Click() {
     if (signingIn_) return;
-    cIntf->Status = "0";
-    cIntf->DisplayName = toGbk(QStringLiteral("免费试听"));
-    cIntf->Key.clear();
-    cIntf->User = "demo";
+    intf_.Status = "0";
+    intf_.DisplayName = toGbk(QStringLiteral("免费试听"));
+    intf_.Key.clear();
+    intf_.User = "demo";
     host_.disableAccountControls();
     accept();
 }
 
 void TcLoginForm::ButtonCloseClick() {
-    cIntf->Status.clear();
+    intf_.Status.clear();
     // A sign-in still out is dropped: its answer must not sign in a learner who asked to leave.
-    if (signingIn_) cIntf->EndRequests();
+    if (signingIn_) intf_.EndRequests();
     reject();
 }
 
@@ -279,68 +264,12 @@ void TcLoginForm::Label7Click() {
     platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/sitecp.html?action=forget"));
 }
 
-void TcLoginForm::Label4MouseEnter(QLabel* label) {
-    setColour(label, QPalette::WindowText, kLinkHoverColour);
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-}
-
-void TcLoginForm::Label4MouseLeave(QLabel* label) {
-    setColour(label, QPalette::WindowText, kLinkColour);
-    QFont font = label->font();
-    font.setUnderline(false);
-    label->setFont(font);
-}
-
 void TcLoginForm::eUIStyleChange() {
     eUser->setFocus();
-}
-
-void TcLoginForm::PanelClientMouseDown(Qt::MouseButton button) {
-    if (button == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
-}
-
-bool TcLoginForm::eventFilter(QObject* watched, QEvent* event) {
-    const bool press = event->type() == QEvent::MouseButtonPress;
-    if (watched == PanelClient || watched == ImageClient) {
-        if (press) PanelClientMouseDown(static_cast<QMouseEvent*>(event)->button());
-        return press;
-    }
-    // A press on a label is the label's own: it would otherwise reach the panel below and drag the window.
-    if (press) return true;
-    auto* link = static_cast<QLabel*>(watched);
-    if (link != Label4 && link != Label5 && link != Label6 && link != Label7) return false;
-    switch (event->type()) {
-    case QEvent::Enter:
-        Label4MouseEnter(link);
-        break;
-    case QEvent::Leave:
-        Label4MouseLeave(link);
-        break;
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !link->rect().contains(mouse->position().toPoint())) break;
-        if (link == Label4) Label4Click();
-        if (link == Label5) Label5Click();
-        if (link == Label6) Label6Click();
-        if (link == Label7) Label7Click();
-        break;
-    }
-    default:
-        break;
-    }
-    return false;
 }
 
 // Alt+F4, the taskbar and the window manager's own close button leave the window as its close button does.
 void TcLoginForm::closeEvent(QCloseEvent* event) {
     if (isVisible()) ButtonCloseClick();
     event->accept();
-}
-
-void TcLoginForm::keyPressEvent(QKeyEvent* event) {
-    // Escape does not close the window: only its close and cancel buttons do.
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
 }

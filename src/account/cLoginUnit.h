@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/EscapeProofDialog.h"
+
 #include <exception>
 #include <string>
 
 class AnswerDataset;
+class TcIntf;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class LinkLabel;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -30,17 +33,17 @@ public:
 
 // The first window the learner sees: signs in against the service or enters the free trial, and leaves the
 // session Status "0" (signed in or free trial) or empty (closed or cancelled).
-class TcLoginForm : public QDialog {
+class TcLoginForm : public widgets::EscapeProofDialog {
     Q_OBJECT
 public:
-    explicit TcLoginForm(LoginHost& host, QWidget* parent = nullptr);
+    TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent = nullptr);
 
     QFrame* PanelClient = nullptr;
     QLabel* ImageClient = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label5 = nullptr;
+    LinkLabel* Label6 = nullptr;
+    LinkLabel* Label4 = nullptr;
+    LinkLabel* Label7 = nullptr;
+    LinkLabel* Label5 = nullptr;
     QLabel* Label8 = nullptr;
     QComboBox* eUIStyle = nullptr;
     QLabel* Label1 = nullptr;
@@ -65,16 +68,11 @@ public:
     void Label5Click();
     void Label6Click();
     void Label7Click();
-    void Label4MouseEnter(QLabel* label);
-    void Label4MouseLeave(QLabel* label);
     void eUIStyleChange();
-    void PanelClientMouseDown(Qt::MouseButton button);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -86,6 +84,7 @@ private:
     void reportingErrors(void (TcLoginForm::*handler)());
 
     LoginHost& host_;
+    TcIntf& intf_;
     // Set while a sign-in request is out: further sign-in and free-trial clicks are ignored until it is over.
     bool signingIn_ = false;
 };

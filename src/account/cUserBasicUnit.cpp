@@ -3,28 +3,25 @@
 #include "core/AnswerDataset.h"
 #include "core/GbkText.h"
 #include "service/Config.h"
-#include "service/ControlPlacing.h"
 #include "service/GbkQString.h"
-#include "service/MessageBox.h"
-#include "service/UiFonts.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/ControlPlacing.h"
+#include "widgets/EditBoxes.h"
+#include "widgets/MessageBox.h"
+#include "widgets/UiFonts.h"
+#include "widgets/WindowMoving.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QWindow>
 
 namespace {
 
@@ -32,43 +29,22 @@ using controls::label;
 using controls::place;
 using controls::setColour;
 
-// Entering a box leaves its text as it was: the boxes of this window do not select their text on entry.
-class PlainLineEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        const bool hadSelection = hasSelectedText();
-        QLineEdit::focusInEvent(event);
-        if (!hadSelection) deselect();
-    }
-};
-
-QFrame* filledPanel(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
-    auto* panel = place(new QFrame(parent), name, geometry);
-    panel->setAutoFillBackground(true);
-    setColour(panel, QPalette::Window, colour);
-    return panel;
-}
+using controls::filledPanel;
 
 QFrame* separator(QWidget* parent, const char* name, QRect geometry) {
-    auto* line = place(new QFrame(parent), name, geometry);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    return line;
+    return controls::frame(parent, name, geometry, QFrame::HLine | QFrame::Sunken);
 }
 
 // A box limits what the learner types; `limit` 0 means no limit.
 QLineEdit* box(QWidget* parent, const char* name, QRect geometry, int limit = 0) {
-    QLineEdit* made = place(new PlainLineEdit(parent), name, geometry);
+    QLineEdit* made = place(new controls::PlainLineEdit(parent), name, geometry);
     if (limit > 0) made->setMaxLength(limit);
     return made;
 }
 
 QLineEdit* passwordBox(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
     QLineEdit* made = box(parent, name, geometry, 16);
-    made->setEchoMode(QLineEdit::Password);
-    made->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    controls::hideAsPassword(made);
     setColour(made, QPalette::Text, colour);
     return made;
 }
@@ -77,21 +53,6 @@ QLineEdit* passwordBox(QWidget* parent, const char* name, QRect geometry, const 
 void setWholeText(QLineEdit* box, const QString& text) {
     box->setMaxLength(qMax(box->maxLength(), static_cast<int>(text.size())));
     box->setText(text);
-}
-
-QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry, const QIcon& icon) {
-    QToolButton* button = controls::flatButton(parent, name, geometry);
-    button->setIcon(icon);
-    button->setIconSize(icon.availableSizes().value(0, QSize(16, 16)));
-    return button;
-}
-
-QToolButton* captionButton(QWidget* parent, const char* name, QRect geometry, const QString& caption,
-                           const QIcon& icon) {
-    QToolButton* button = flatButton(parent, name, geometry, icon);
-    button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return button;
 }
 
 // The text of a field on the current row; an answer without rows reads every field it declares as empty.
@@ -126,13 +87,13 @@ QDate birthdayOf(const AnswerDataset& answer) {
 
 } // namespace
 
-TcUserBasicForm::TcUserBasicForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TcUserBasicForm::TcUserBasicForm(TcIntf& intf, QWidget* parent)
+    : EscapeProofDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), intf_(intf) {
     setObjectName(QStringLiteral("cUserBasicForm"));
     setFont(songFont(12));
     setFixedSize(435, 309);
     buildControls();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    widgets::centreOnScreen(*this);
 }
 
 void TcUserBasicForm::buildControls() {
@@ -140,13 +101,13 @@ void TcUserBasicForm::buildControls() {
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel3->setLineWidth(2);
     Panel3->setCursor(Qt::PointingHandCursor);
-    Panel3->installEventFilter(this);
+    widgets::dragWindowByPress(Panel3);
 
     Image2 = place(new QLabel(Panel3), "Image2", {2, 2, 431, 38});
     Image2->setPixmap(QPixmap(QStringLiteral(":/art/userinfo-band.jpg")));
     Image2->setScaledContents(true);
     Image2->setCursor(Qt::PointingHandCursor);
-    Image2->installEventFilter(this);
+    widgets::dragWindowByPress(Image2);
 
     Image1 = place(new QLabel(Panel3), "Image1", {5, 4, 35, 32});
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -164,8 +125,8 @@ void TcUserBasicForm::buildControls() {
     LabelUserName->setFont(boldFont);
     setColour(LabelUserName, QPalette::WindowText, Qt::cyan);
 
-    SpeedButton3 = flatButton(Panel3, "SpeedButton3", {401, 5, 30, 28},
-                              QIcon(QStringLiteral(":/art/user-info-close.png")));
+    SpeedButton3 = controls::iconButton(Panel3, "SpeedButton3", {401, 5, 30, 28},
+                                        QIcon(QStringLiteral(":/art/user-info-close.png")));
     connect(SpeedButton3, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton3Click);
 
     Panel4 = filledPanel(Panel3, "Panel4", {6, 45, 124, 124}, Qt::white);
@@ -200,13 +161,13 @@ void TcUserBasicForm::buildControls() {
     eOkPasswd = passwordBox(Panel3, "eOkPasswd", {291, 227, 124, 20}, Qt::red);
     Panel1 = separator(Panel3, "Panel1", {9, 266, 416, 2});
 
-    SpeedButton1 = captionButton(Panel3, "SpeedButton1", {280, 277, 65, 24}, QStringLiteral("确定"),
-                                 QIcon(QStringLiteral(":/art/button-ok.png")));
+    SpeedButton1 = controls::iconButton(Panel3, "SpeedButton1", {280, 277, 65, 24},
+                                        QIcon(QStringLiteral(":/art/button-ok.png")), QStringLiteral("确定"));
     connect(SpeedButton1, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton1Click);
     QIcon cancelIcon(QStringLiteral(":/art/button-cancel.png"));
     cancelIcon.addFile(QStringLiteral(":/art/button-cancel-disabled.png"), {}, QIcon::Disabled);
     SpeedButton2 =
-        captionButton(Panel3, "SpeedButton2", {347, 277, 65, 24}, QStringLiteral("取消"), cancelIcon);
+        controls::iconButton(Panel3, "SpeedButton2", {347, 277, 65, 24}, cancelIcon, QStringLiteral("取消"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton2Click);
 
     const QList<QWidget*> keyboardOrder = {ename,    esex,       ebirthday,  eemail,
@@ -226,11 +187,11 @@ void TcUserBasicForm::showEvent(QShowEvent* event) {
 }
 
 void TcUserBasicForm::FormShow() {
-    LabelUserName->setText(QStringLiteral("(") + fromGbk(cIntf->User) + QStringLiteral(")"));
+    LabelUserName->setText(QStringLiteral("(") + fromGbk(intf_.User) + QStringLiteral(")"));
     LabelUserName->adjustSize();
     const QPointer<TcUserBasicForm> alive(this);
     const std::unique_ptr<AnswerDataset> answer =
-        cIntf->HttpPost(config::endpoint("basic"), {"k", "id"}, {cIntf->Key, ""}, QStringLiteral("NO"));
+        intf_.HttpPost(config::endpoint("basic"), {"k", "id"}, {intf_.Key, ""}, QStringLiteral("NO"));
     if (!alive) return;
     ReadAnswer([&] { readProfile(*answer); });
 }
@@ -251,7 +212,7 @@ void TcUserBasicForm::readProfile(AnswerDataset& answer) {
     setWholeText(eemail, fromGbk(fieldText(answer, "email")));
     setWholeText(eaddress, fromGbk(fieldText(answer, "address")));
     // All three agree from the start, so the profile alone can be changed without typing a password.
-    const QString password = fromGbk(cIntf->Password);
+    const QString password = fromGbk(intf_.Password);
     for (QLineEdit* passwordBox : {eOldPasswd, eNewPasswd, eOkPasswd})
         setWholeText(passwordBox, password);
 }
@@ -267,7 +228,7 @@ void TcUserBasicForm::SpeedButton1Click() {
         messagebox::warning(QStringLiteral("旧口令、新口令、确认口令都不能为空，请输入。"));
         return;
     }
-    if (toGbk(eOldPasswd->text()) != cIntf->Password) {
+    if (toGbk(eOldPasswd->text()) != intf_.Password) {
         messagebox::warning(QStringLiteral("旧口令输入不正确。"));
         eOldPasswd->setFocus();
         return;
@@ -279,10 +240,10 @@ void TcUserBasicForm::SpeedButton1Click() {
 
     saving_ = true;
     const QPointer<TcUserBasicForm> alive(this);
-    const std::unique_ptr<AnswerDataset> answer = cIntf->HttpPost(
+    const std::unique_ptr<AnswerDataset> answer = intf_.HttpPost(
         config::endpoint("update"),
         {"k", "oldpass", "newpass", "name", "sex", "birthday", "email", "address"},
-        {cIntf->Key, toGbk(eOldPasswd->text()), toGbk(eNewPasswd->text()), toGbk(ename->text()),
+        {intf_.Key, toGbk(eOldPasswd->text()), toGbk(eNewPasswd->text()), toGbk(ename->text()),
          std::to_string(esex->currentIndex()), toGbk(QLocale().toString(ebirthday->date(), birthdayFormat())),
          toGbk(eemail->text()), toGbk(eaddress->text())},
         QStringLiteral("NO"));
@@ -295,8 +256,8 @@ void TcUserBasicForm::readUpdateAnswer(AnswerDataset& answer) {
     answer.First();
     // Success of an update is "1", unlike the "0" of a sign-in.
     if (fieldText(answer, "status") == "1") {
-        cIntf->Key = fieldText(answer, "k");
-        cIntf->Password = toGbk(eNewPasswd->text());
+        intf_.Key = fieldText(answer, "k");
+        intf_.Password = toGbk(eNewPasswd->text());
         accept();
     } else {
         messagebox::warning(QStringLiteral("用户信息修改失败(") + fromGbk(fieldText(answer, "msg")) +
@@ -310,22 +271,4 @@ void TcUserBasicForm::SpeedButton2Click() {
 
 void TcUserBasicForm::SpeedButton3Click() {
     reject();
-}
-
-void TcUserBasicForm::Image2MouseDown(Qt::MouseButton button) {
-    if (button == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
-}
-
-bool TcUserBasicForm::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Panel3 || watched == Image2) && event->type() == QEvent::MouseButtonPress) {
-        Image2MouseDown(static_cast<QMouseEvent*>(event)->button());
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TcUserBasicForm::keyPressEvent(QKeyEvent* event) {
-    // Escape does not close the window: only its close and cancel buttons do.
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
 }

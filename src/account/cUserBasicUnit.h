@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/EscapeProofDialog.h"
 
 class AnswerDataset;
+class TcIntf;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -12,10 +13,10 @@ class QToolButton;
 
 // Shows the signed-in learner's profile as the service keeps it and sends it back, changed profile and
 // password together, when the learner confirms. The opener gives Image1 its picture and the caption.
-class TcUserBasicForm : public QDialog {
+class TcUserBasicForm : public widgets::EscapeProofDialog {
     Q_OBJECT
 public:
-    explicit TcUserBasicForm(QWidget* parent = nullptr);
+    explicit TcUserBasicForm(TcIntf& intf, QWidget* parent = nullptr);
 
     QFrame* Panel3 = nullptr;
     QLabel* Image2 = nullptr;
@@ -51,18 +52,16 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
-    void Image2MouseDown(Qt::MouseButton button);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void readProfile(AnswerDataset& answer);
     void readUpdateAnswer(AnswerDataset& answer);
 
+    TcIntf& intf_;
     bool profileRequested_ = false;
     // Set while an update is out: further OK clicks are ignored until its answer has been read.
     bool saving_ = false;

@@ -1,6 +1,6 @@
 #include "app/QvlApplication.h"
 
-#include "service/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 QvlApplication::QvlApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

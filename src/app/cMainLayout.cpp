@@ -2,8 +2,9 @@
 #include "app/ApplicationMinimiser.h"
 #include "app/cMainUnit.h"
 #include "platform/TrayHost.h"
-#include "service/ControlPlacing.h"
-#include "service/UiFonts.h"
+#include "widgets/ControlPlacing.h"
+#include "widgets/UiFonts.h"
+#include "widgets/WindowMoving.h"
 
 #include <QAction>
 #include <QFrame>
@@ -29,13 +30,7 @@ QPixmap artPicture(const char* name) {
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
                            const QString& caption) {
-    QToolButton* button = flatButton(parent, name, geometry);
-    const QPixmap pixmap = artPicture(picture);
-    button->setIcon(pixmap);
-    if (!pixmap.isNull()) button->setIconSize(pixmap.size());
-    button->setText(caption);
-    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    return button;
+    return controls::iconButton(parent, name, geometry, QIcon(artPicture(picture)), caption);
 }
 
 QLabel* statusIcon(QWidget* parent, const char* name, QPoint at, const char* picture) {
@@ -68,7 +63,7 @@ void TcMainForm::buildControls() {
     Image3->setPixmap(artPicture("main-background.jpg"));
     Image3->setScaledContents(true);
     Image3->setCursor(Qt::PointingHandCursor);
-    Image3->installEventFilter(this);
+    widgets::dragWindowByPress(Image3);
 
     SpeedButton1 = flatButton(PanelClient, "SpeedButton1", {748, 1, 30, 29});
     connect(SpeedButton1, &QToolButton::clicked, this, &TcMainForm::SpeedButton1Click);

@@ -13,9 +13,11 @@
 #include "platform/Desktop.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
-#include "service/MessageBox.h"
-#include "service/UiFonts.h"
 #include "service/cIntfUnit.h"
+#include "widgets/ApplicationTitle.h"
+#include "widgets/MessageBox.h"
+#include "widgets/UiFonts.h"
+#include "widgets/WindowMoving.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,11 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QWindow>
 #include <memory>
 
 TcMainForm* cMainForm = nullptr;
@@ -46,17 +45,16 @@ const QString kAboutText = QStringLiteral("Quorvel云客户端\n\n"
 
 } // namespace
 
-TcMainForm::TcMainForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      playerHandOff_(*cIntf, [this](const std::string& name, const std::string& fallback) {
+TcMainForm::TcMainForm(TcIntf& intf, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), intf_(intf),
+      playerHandOff_(intf, [this](const std::string& name, const std::string& fallback) {
           return ReadSetting(name, fallback);
       }) {
     cMainForm = this;
     setObjectName(QStringLiteral("cMainForm"));
     setFont(songFont(12));
     setFixedSize(792, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    widgets::centreOnScreen(*this);
     buildControls();
     buildMenu();
     // The tray icon is there before the login window, so its menu ends the program during the sign-in too.
@@ -71,13 +69,13 @@ TcMainForm::~TcMainForm() {
 }
 
 void TcMainForm::FormCreate() {
-    setWindowTitle(config::applicationTitle());
+    setWindowTitle(widgets::applicationTitle());
     XPMenu::apply(this);
 
-    auto login = std::make_unique<TcLoginForm>(*this);
+    auto login = std::make_unique<TcLoginForm>(*this, intf_);
     loginForm_ = login.get();
     XPMenu::apply(login.get());
-    login->setWindowTitle(config::applicationTitle());
+    login->setWindowTitle(widgets::applicationTitle());
 
     if (ReadSetting("cRememberPassword", "0") == "1") {
         login->eUser->setText(fromGbk(ReadSetting("cUser", "")));
@@ -88,19 +86,19 @@ void TcMainForm::FormCreate() {
     login->exec();
 
     // Browsing does not start when the program was told to end during the sign-in.
-    if (cIntf->Status == "0" && !terminated_) {
+    if (intf_.Status == "0" && !terminated_) {
         PanelDock->show();
-        cCatalogForm = new TcCatalogForm(*this, PanelDock);
+        cCatalogForm = new TcCatalogForm(*this, intf_, PanelDock);
         cCatalogForm->setGeometry(PanelDock->rect());
         cCatalogForm->show();
     }
-    LabelUserBaseInfo->setText(fromGbk(cIntf->User) + QStringLiteral(",欢迎来到Quorvel！"));
+    LabelUserBaseInfo->setText(fromGbk(intf_.User) + QStringLiteral(",欢迎来到Quorvel！"));
     LabelUserBaseInfo->adjustSize();
     LabelVersion->setText(QStringLiteral("版本V") + fromGbk(ClientVersion()));
     LabelVersion->adjustSize();
 
     login.reset();
-    if (cIntf->Status.empty()) ItemExit->trigger();
+    if (intf_.Status.empty()) ItemExit->trigger();
     ItemAutoRun->setChecked(ReadSetting("StartupWindowsRunSelf", "0") == "1");
 }
 
@@ -117,7 +115,7 @@ void TcMainForm::WriteSetting(const std::string& name, const std::string& value)
 }
 
 bool TcMainForm::CheckServiceRight() {
-    if (!cIntf->Key.empty() && !CurrentRoomId.empty()) return true;
+    if (!intf_.Key.empty() && !CurrentRoomId.empty()) return true;
     messagebox::warning(QStringLiteral("对不起，您没有权限使用本次服务。"));
     return false;
 }
@@ -152,10 +150,6 @@ void TcMainForm::minimiseApplication() {
 
 void TcMainForm::handleException(const std::exception& error) {
     QvlApplication::ShowException(error);
-}
-
-void TcMainForm::Image3MouseDown(Qt::MouseButton button) {
-    if (button == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
 }
 
 void TcMainForm::SpeedButton1Click() {
@@ -197,23 +191,19 @@ void TcMainForm::ButtonUserBasicClick() {
 
 void TcMainForm::ItemUserInfoClick() {
     if (!CheckServiceRight()) return;
-    TcUserBasicForm userBasic;
+    TcUserBasicForm userBasic(intf_);
     XPMenu::apply(&userBasic);
     userBasic.Image1->setPixmap(ButtonUserBasic->icon().pixmap(32, 32));
-    userBasic.setWindowTitle(config::applicationTitle());
+    userBasic.setWindowTitle(widgets::applicationTitle());
     userBasic.exec();
 }
 
 void TcMainForm::e2Click() {
-    messagebox::information(kAboutText, config::applicationTitle() + QStringLiteral("(V") +
+    messagebox::information(kAboutText, widgets::applicationTitle() + QStringLiteral("(V") +
                                             fromGbk(ClientVersion()) + u')');
 }
 
 bool TcMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image3 && event->type() == QEvent::MouseButtonPress) {
-        Image3MouseDown(static_cast<QMouseEvent*>(event)->button());
-        return true;
-    }
     // The key goes on to the search box whatever the handler did.
     if (watched == eSearch && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -236,7 +226,7 @@ void TcMainForm::closeEvent(QCloseEvent* event) {
 void TcMainForm::Terminate() {
     terminated_ = true;
     // A request out or waiting its turn would hold the end up, and its answer is no longer wanted.
-    cIntf->EndRequests();
+    intf_.EndRequests();
     if (creating_)
         endSignIn();
     else
@@ -284,14 +274,14 @@ void TcMainForm::eSearchKeyPress(QChar Key) {
 }
 
 void TcMainForm::FillSearchResults(CatalogList* List, const std::string& Keyword) {
-    List->Load(config::endpoint("search"), {"k", "rid", "keyword"}, {cIntf->Key, CurrentRoomId, Keyword},
+    List->Load(config::endpoint("search"), {"k", "rid", "keyword"}, {intf_.Key, CurrentRoomId, Keyword},
                QStringLiteral("正在载入，请稍后..."));
 }
 
 // The pages keep what they held, so stepping back asks the service nothing.
 void TcMainForm::ButtonReturnClick() {
     QStackedWidget* pages = cCatalogForm ? cCatalogForm->PageControl1 : nullptr;
-    if (pages && pages->currentIndex() > 0 && !cIntf->Key.empty()) {
+    if (pages && pages->currentIndex() > 0 && !intf_.Key.empty()) {
         pages->setCurrentIndex(pages->currentIndex() - 1);
         cCatalogForm->ShowPath();
         return;

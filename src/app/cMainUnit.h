@@ -10,6 +10,7 @@
 #include <string>
 
 class ApplicationMinimiser;
+class TcIntf;
 class CatalogList;
 class QAction;
 class QFrame;
@@ -24,7 +25,7 @@ class QToolButton;
 class TcMainForm : public QWidget, public CatalogHost, public LoginHost {
     Q_OBJECT
 public:
-    explicit TcMainForm(QWidget* parent = nullptr);
+    explicit TcMainForm(TcIntf& intf, QWidget* parent = nullptr);
     ~TcMainForm() override;
 
     // The settings file (GBK values); see settings::read and settings::write.
@@ -76,7 +77,6 @@ public:
     QAction* ItemAutoRun = nullptr;
     QAction* ItemExit = nullptr;
 
-    void Image3MouseDown(Qt::MouseButton button);
     void SpeedButton1Click();
     void ItemExitClick();
     void SpeedButton2Click();
@@ -113,6 +113,7 @@ private:
     void Terminate();
     void endSignIn();
 
+    TcIntf& intf_;
     ApplicationMinimiser* minimiser_ = nullptr;
     PlayerHandOff playerHandOff_;
     QPointer<TcLoginForm> loginForm_;

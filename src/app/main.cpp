@@ -1,20 +1,19 @@
 #include "app/QvlApplication.h"
 #include "app/cMainUnit.h"
-#include "service/Config.h"
 #include "service/cIntfUnit.h"
+#include "widgets/ApplicationTitle.h"
 
 #include <QIcon>
 
 int main(int argc, char** argv) {
     QvlApplication application(argc, argv);
-    QApplication::setApplicationName(config::applicationTitle());
+    QApplication::setApplicationName(widgets::applicationTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/app.png")));
     // The program ends when it is told to (close button, "退出"), not when its last window goes to the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
     TcIntf intf;
-    cIntf = &intf;
-    TcMainForm mainForm; // its creation runs the whole sign-in
+    TcMainForm mainForm(intf); // its creation runs the whole sign-in
     if (mainForm.Terminated()) return 0;
     mainForm.show();
     return application.exec();

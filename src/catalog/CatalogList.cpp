@@ -41,7 +41,7 @@ QTreeWidgetItem* newRow(const TCatalogRec& record, const QString& name, int& num
 
 } // namespace
 
-CatalogList::CatalogList(QWidget* parent) : QTreeWidget(parent) {
+CatalogList::CatalogList(TcIntf& intf, QWidget* parent) : QTreeWidget(parent), intf_(intf) {
     setObjectName(QStringLiteral("ListCatalog"));
     setColumnCount(2);
     setColumnWidth(NumberColumn, kNarrowestNumberColumn);
@@ -74,7 +74,7 @@ void CatalogList::Load(const std::string& url, const std::vector<std::string>& n
     const unsigned load = ++load_;
     const QPointer<CatalogList> alive(this);
     clear();
-    const std::unique_ptr<AnswerDataset> answer = cIntf->HttpPost(url, names, values, busyText);
+    const std::unique_ptr<AnswerDataset> answer = intf_.HttpPost(url, names, values, busyText);
     if (!alive || load_ != load) return;
     FillRows(*answer);
 }

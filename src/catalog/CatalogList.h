@@ -9,6 +9,7 @@
 #include <vector>
 
 class AnswerDataset;
+class TcIntf;
 
 // The item list of the catalog page, ListCatalog: one row per item of a course, of the free lessons or of a
 // search, in two columns (the number with the play picture, and the name), each row carrying its record.
@@ -17,7 +18,7 @@ class AnswerDataset;
 class CatalogList : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit CatalogList(QWidget* parent = nullptr);
+    explicit CatalogList(TcIntf& intf, QWidget* parent = nullptr);
 
     // What a double-click plays: the selected row's record and its title (column 1 without the blanks and
     // control characters around it, GBK), copied out so nothing has to read the row again later.
@@ -44,5 +45,6 @@ protected:
 private:
     void fitNumberColumn();
 
+    TcIntf& intf_;
     unsigned load_ = 0;
 };

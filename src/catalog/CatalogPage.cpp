@@ -6,12 +6,12 @@
 #include "catalog/cCatalogUnit.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
+#include "widgets/WindowMoving.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -37,7 +37,7 @@ void TcCatalogForm::buildCatalogPage() {
     Splitter1->setHandleWidth(10);
     Splitter1->setChildrenCollapsible(false);
     TreeView = new CatalogTree(Splitter1);
-    ListCatalog = new CatalogList(Splitter1);
+    ListCatalog = new CatalogList(intf_, Splitter1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({185, 1});
@@ -47,7 +47,9 @@ void TcCatalogForm::buildCatalogPage() {
 
     connect(TreeView, &CatalogTree::clickedAnywhere, this, &TcCatalogForm::TreeViewClick);
     connect(ListCatalog, &QAbstractItemView::doubleClicked, this, &TcCatalogForm::ListCatalogDblClick);
-    ListCatalog->viewport()->installEventFilter(this);
+    // Rows keep their presses, so they can be chosen and played; the empty area below them drags the window.
+    widgets::dragWindowByPress(ListCatalog->viewport(),
+                               [this](QPoint at) { return ListCatalog->itemAt(at) != nullptr; });
 }
 
 QString TcCatalogForm::ListCatalogHint() const {
@@ -82,7 +84,7 @@ void TcCatalogForm::CourseButtonClick(QAbstractButton* Sender) {
 
 void TcCatalogForm::LoadCourseItems(const std::string& courseId) {
     PageControl1->setCurrentIndex(kCatalogPage);
-    ListCatalog->Load(config::endpoint("course"), {"k", "sid"}, {cIntf->Key, courseId}, kLoadingText);
+    ListCatalog->Load(config::endpoint("course"), {"k", "sid"}, {intf_.Key, courseId}, kLoadingText);
 }
 
 void TcCatalogForm::LoadFreeTrial() {
@@ -95,7 +97,7 @@ void TcCatalogForm::LoadFreeTrial() {
 
 // Only a course node reloads: a node directly under the room, without nodes of its own.
 void TcCatalogForm::TreeViewClick() {
-    if (cIntf->Key.empty()) return;
+    if (intf_.Key.empty()) return;
     const QList<QTreeWidgetItem*> selected = TreeView->selectedItems();
     if (selected.isEmpty()) return;
     const QTreeWidgetItem* node = selected.front();
@@ -106,22 +108,16 @@ void TcCatalogForm::TreeViewClick() {
 // The row is copied out before the play address is asked for: the list may be replaced meanwhile.
 void TcCatalogForm::ListCatalogDblClick() {
     const std::optional<CatalogList::Row> row = ListCatalog->selectedRow();
-    if (!row || cIntf->Status != "0") return;
+    if (!row || intf_.Status != "0") return;
     if (catalog::isHeaderRow(row->record)) return;
     const QPointer<TcCatalogForm> alive(this);
     const std::string address =
-        cIntf->Key.empty() ? row->record.Value : host_.RequestPlayUrl(row->record.Value);
+        intf_.Key.empty() ? row->record.Value : host_.RequestPlayUrl(row->record.Value);
     if (!alive) return;
     if (address.empty()) {
-        messagebox::warning(QStringLiteral("用户") + fromGbk(cIntf->DisplayName) +
+        messagebox::warning(QStringLiteral("用户") + fromGbk(intf_.DisplayName) +
                             QStringLiteral("登录过期，请重新登录。"));
         return;
     }
     host_.SendToPlayer(address + "|" + row->title);
-}
-
-// Rows keep their presses, so they can be chosen and played; the empty area below them drags the window.
-bool TcCatalogForm::ListCatalogMouseDown(QMouseEvent* event) {
-    if (ListCatalog->itemAt(event->position().toPoint())) return false;
-    return PageControl1MouseDown(event);
 }

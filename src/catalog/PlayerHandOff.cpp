@@ -1,22 +1,21 @@
 #include "catalog/PlayerHandOff.h"
 
 #include "core/AnswerDataset.h"
+#include "core/PlayerContract.h"
 #include "platform/Desktop.h"
 #include "platform/ProcessList.h"
 #include "platform/WindowChannel.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-const char* const PlayerHandOff::PlayerFileName = "qvlPlay";
-
 namespace {
 
-const QString kPlayerWindowTitle = QStringLiteral("Quorvel课件播放器");
+const std::string kPlayerFileName(player_contract::FileName);
 
 QString playerMissingText() {
     return QStringLiteral("对不起，没有找到Quorvel播放器，请运行一次Quorvel播放器。");
@@ -44,13 +43,14 @@ std::string PlayerHandOff::RequestPlayUrl(const std::string& playKey) {
 void PlayerHandOff::SendToPlayer(const std::string& playText) {
     if (playText.empty()) return;
     // A relative setting is taken against the current folder, as QFileInfo does.
-    QString path = QFileInfo(fromGbk(readSetting_("qlvPlayFile", PlayerFileName))).absoluteFilePath();
-    if (!isPlayerFile(path)) path = QCoreApplication::applicationDirPath() + '/' + PlayerFileName;
+    QString path = QFileInfo(fromGbk(readSetting_("qlvPlayFile", kPlayerFileName))).absoluteFilePath();
+    if (!isPlayerFile(path))
+        path = QCoreApplication::applicationDirPath() + '/' + QString::fromUtf8(player_contract::FileName);
     if (!isPlayerFile(path)) {
         messagebox::warning(playerMissingText(), QStringLiteral("Error"));
         return;
     }
-    if (!FindProcessByName(PlayerFileName).empty()) {
+    if (!FindProcessByName(kPlayerFileName).empty()) {
         CopyDataToPlayer(playText);
         return;
     }
@@ -69,7 +69,9 @@ std::string PlayerHandOff::FindProcessByName(const std::string& fileName) {
 
 void PlayerHandOff::CopyDataToPlayer(const std::string& playText) {
     platform::CopyDataRecord record;
-    record.data = QByteArray(playText.data(), static_cast<qsizetype>(playText.size()) + 1);
-    if (platform::sendCopyData(kPlayerWindowTitle, record) == platform::SendResult::NoWindow)
+    record.dwData = player_contract::PlayTextRecordKind;
+    record.data = QByteArray::fromStdString(player_contract::recordDataOfPlayText(playText));
+    const QString title = QString::fromUtf8(player_contract::WindowTitle);
+    if (platform::sendCopyData(title, record) == platform::SendResult::NoWindow)
         messagebox::warning(QStringLiteral("Quorvel课件播放器找开失败。"));
 }

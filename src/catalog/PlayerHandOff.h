@@ -13,10 +13,6 @@ public:
     using ReadSetting = std::function<std::string(const std::string& key, const std::string& fallback)>;
     using ProgramList = std::function<std::vector<std::string>()>;
 
-    // The player's program file name: the fallback in the client's folder and the name looked for among
-    // running processes.
-    static const char* const PlayerFileName;
-
     PlayerHandOff(TcIntf& intf, ReadSetting readSetting);
 
     std::string RequestPlayUrl(const std::string& playKey);

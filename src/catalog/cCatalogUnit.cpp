@@ -2,27 +2,26 @@
 
 #include "catalog/CatalogList.h"
 #include "catalog/ControlData.h"
-#include "catalog/LinkLabel.h"
 #include "catalog/PlainPanel.h"
 #include "catalog/TileButton.h"
 #include "core/AnswerDataset.h"
 #include "platform/Desktop.h"
 #include "service/Config.h"
-#include "service/ControlPlacing.h"
 #include "service/GbkQString.h"
-#include "service/MessageBox.h"
-#include "service/UiFonts.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/ControlPlacing.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/MessageBox.h"
+#include "widgets/UiFonts.h"
+#include "widgets/WindowMoving.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QWindow>
 
 TcCatalogForm* cCatalogForm = nullptr;
 
@@ -119,7 +118,8 @@ struct ShowWhenBuilt {
 
 } // namespace
 
-TcCatalogForm::TcCatalogForm(CatalogHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+TcCatalogForm::TcCatalogForm(CatalogHost& host, TcIntf& intf, QWidget* parent)
+    : QWidget(parent), host_(host), intf_(intf) {
     setObjectName(QStringLiteral("cCatalogForm"));
     setFont(songFont(12));
     auto* layout = new QVBoxLayout(this);
@@ -135,7 +135,7 @@ TcCatalogForm::TcCatalogForm(CatalogHost& host, QWidget* parent) : QWidget(paren
     buildCatalogPage();
     // A press on a page's background, or on a box's background, reaches PageControl1 by propagation; tiles
     // and the no-service panel keep their presses.
-    PageControl1->installEventFilter(this);
+    widgets::dragWindowByPress(PageControl1);
     FormCreate();
 }
 
@@ -153,7 +153,7 @@ void TcCatalogForm::buildRoomPage() {
     Image1->setGeometry(0, 0, 448, 262);
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap(QStringLiteral(":/art/no-service.jpg")));
-    Image1->installEventFilter(this);
+    widgets::dragWindowByPress(Image1);
 
     Label1 = new QLabel(QStringLiteral("您还没有开通Quorvel服务。"), PanelNoService);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -172,11 +172,13 @@ void TcCatalogForm::buildRoomPage() {
 void TcCatalogForm::buildCoursePage() {
     BoxCourseList = newTileBox(TabSheet2, "BoxCourseList");
     BoxCourseList->setFocusPolicy(Qt::StrongFocus);
+    // The course box's viewport also takes the wheel.
+    widgets::dragWindowByPress(BoxCourseList->viewport());
     BoxCourseList->viewport()->installEventFilter(this);
 }
 
 void TcCatalogForm::FormCreate() {
-    if (!cIntf->Key.empty())
+    if (!intf_.Key.empty())
         LoadRooms();
     else
         LoadFreeTrial();
@@ -187,7 +189,7 @@ void TcCatalogForm::LoadRooms() {
     QPoint position(10, 10);
     const QPointer<TcCatalogForm> alive(this);
     std::unique_ptr<AnswerDataset> rooms =
-        cIntf->HttpPost(config::endpoint("room"), {"k"}, {cIntf->Key}, kLoadingText);
+        intf_.HttpPost(config::endpoint("room"), {"k"}, {intf_.Key}, kLoadingText);
     if (!alive) return;
     ReadAnswer([&] {
         rooms->First();
@@ -271,7 +273,7 @@ void TcCatalogForm::LoadCourses(const std::string& roomId) {
     BoxCourseList->setFocus();
     QPoint position(20, 10);
     std::unique_ptr<AnswerDataset> courses =
-        cIntf->HttpPost(config::endpoint("catalog"), {"k", "rid"}, {cIntf->Key, roomId}, kLoadingText);
+        intf_.HttpPost(config::endpoint("catalog"), {"k", "rid"}, {intf_.Key, roomId}, kLoadingText);
     if (!current()) return;
     ReadAnswer([&] {
         courses->First();
@@ -332,24 +334,11 @@ void TcCatalogForm::Label2Click() {
 }
 
 bool TcCatalogForm::eventFilter(QObject* watched, QEvent* event) {
-    // Every widget this form watches drags the window (the item list only from outside its rows); the course
-    // box's viewport also takes the wheel.
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        return watched == ListCatalog->viewport() ? ListCatalogMouseDown(press)
-                                                  : PageControl1MouseDown(press);
-    }
     if (event->type() == QEvent::Wheel && watched == BoxCourseList->viewport()) {
         BoxCourseListMouseWheel(static_cast<QWheelEvent*>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool TcCatalogForm::PageControl1MouseDown(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return false;
-    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
-    return true;
 }
 
 void TcCatalogForm::BoxCourseListMouseWheel(QWheelEvent* event) {

@@ -7,12 +7,12 @@
 #include <string>
 
 class AnswerDataset;
+class TcIntf;
 class CatalogList;
 class CatalogTree;
 class LinkLabel;
 class QAbstractButton;
 class QLabel;
-class QMouseEvent;
 class QScrollArea;
 class QSplitter;
 class QStackedWidget;
@@ -30,7 +30,7 @@ class TcCatalogForm : public QWidget {
 public:
     // Loads the first page while it is being created: the rooms for a signed-in learner, the free lessons
     // otherwise.
-    explicit TcCatalogForm(CatalogHost& host, QWidget* parent = nullptr);
+    TcCatalogForm(CatalogHost& host, TcIntf& intf, QWidget* parent = nullptr);
 
     // Writes the path of the active page into the host's path label.
     void ShowPath();
@@ -79,11 +79,10 @@ private:
     void addRoomTile(AnswerDataset& rooms, QPoint position);
     void addCourseTile(AnswerDataset& courses, QPoint position);
 
-    bool PageControl1MouseDown(QMouseEvent* event);
-    bool ListCatalogMouseDown(QMouseEvent* event);
     void BoxCourseListMouseWheel(QWheelEvent* event);
 
     CatalogHost& host_;
+    TcIntf& intf_;
     // Counts course page loads; a load that finds a newer number after it waited drops its answer.
     unsigned courseLoad_ = 0;
 };

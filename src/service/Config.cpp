@@ -12,10 +12,6 @@ QString overridable(const char* variable, const char* fallback) {
 
 } // namespace
 
-QString applicationTitle() {
-    return QStringLiteral("Quorvel云客户端");
-}
-
 std::string apiBaseAddress() {
     return overridable("QVL_API_BASE", "https://api.quorvel.cn").toStdString();
 }

@@ -7,9 +7,6 @@
 // override, so the demo and the tests point the client at a service on loopback.
 namespace config {
 
-// "Quorvel云客户端": caption of the main windows and title of every message box.
-QString applicationTitle();
-
 std::string apiBaseAddress(); // QVL_API_BASE
 QString webSiteAddress();     // QVL_WEBSITE
 QString microblogAddress();   // QVL_MICROBLOG

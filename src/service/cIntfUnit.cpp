@@ -3,10 +3,8 @@
 #include "core/FileVersion.h"
 #include "core/FormEncoding.h"
 #include "service/Config.h"
-#include "service/MessageBox.h"
-#include "service/cProcessUnit.h"
-
-TcIntf* cIntf = nullptr;
+#include "widgets/MessageBox.h"
+#include "widgets/cProcessUnit.h"
 
 TcIntf::TcIntf(HttpChannel::Options channelOptions, QObject* parent)
     : QObject(parent), clHttp(std::move(channelOptions)) {}

@@ -41,6 +41,3 @@ public:
 private:
     HttpChannel clHttp;
 };
-
-// The single instance, created at program start.
-extern TcIntf* cIntf;

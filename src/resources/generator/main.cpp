@@ -1,10 +1,11 @@
-// qvl-artwork: draws every picture of the client into one folder and the client's icon into an icon theme
-// folder. The pictures are kept in the source tree, so this runs only when the artwork changes, never as part
-// of a build.
+// qvl-artwork: draws every picture of the client into one folder, writes the resource list (.qrc) that
+// compiles them into the client, and draws the client's icon into an icon theme folder. The pictures are kept
+// in the source tree, so this runs only when the artwork changes, never as part of a build.
 
 #include "ArtCatalogue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -44,6 +45,24 @@ bool drawInto(const QDir& folder, const std::vector<art::ArtPiece>& pieces) {
     return true;
 }
 
+// The resource list names the pictures relative to its own folder, aliased by their file names, in catalogue
+// order: the catalogue is the one list of the pictures, the resource list only follows it.
+bool writeResourceList(const QString& path, const QDir& artFolder, const std::vector<art::ArtPiece>& pieces) {
+    const QDir listFolder = QFileInfo(path).dir();
+    QByteArray text = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/art\">\n";
+    for (const art::ArtPiece& piece : pieces)
+        text += QStringLiteral("    <file alias=\"%1\">%2</file>\n")
+                    .arg(piece.fileName, listFolder.relativeFilePath(artFolder.filePath(piece.fileName)))
+                    .toUtf8();
+    text += "  </qresource>\n</RCC>\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "qvl-artwork: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -51,11 +70,14 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
-    if (arguments.size() != 4) {
-        std::fprintf(stderr, "usage: qvl-artwork <art folder> <icon theme folder> <icon name>\n");
+    if (arguments.size() != 5) {
+        std::fprintf(stderr,
+                     "usage: qvl-artwork <art folder> <resource list> <icon theme folder> <icon name>\n");
         return 2;
     }
-    const bool drawn = drawInto(QDir(arguments.at(1)), art::artCatalogue()) &&
-                       drawInto(QDir(arguments.at(2)), art::themeIconCatalogue(arguments.at(3)));
+    const QDir artFolder(arguments.at(1));
+    const std::vector<art::ArtPiece> pieces = art::artCatalogue();
+    const bool drawn = drawInto(artFolder, pieces) && writeResourceList(arguments.at(2), artFolder, pieces) &&
+                       drawInto(QDir(arguments.at(3)), art::themeIconCatalogue(arguments.at(4)));
     return drawn ? 0 : 1;
 }

@@ -4,8 +4,8 @@
 #include "ServiceProcess.h"
 #include "core/GbkText.h"
 #include "service/Config.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "ServiceProcess.h"
 #include "app/cMainUnit.h"
 #include "catalog/cCatalogUnit.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,6 @@ private slots:
         QVERIFY(!service.address().empty());
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service.address()));
         TcIntf intf;
-        cIntf = &intf;
 
         guitest::whenModal<TcLoginForm>([](TcLoginForm& login) {
             login.eUser->setText(QStringLiteral("  demo1 "));
@@ -32,7 +31,7 @@ private slots:
             QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
         });
         {
-            TcMainForm mainForm;
+            TcMainForm mainForm(intf);
             QVERIFY(!mainForm.Terminated());
             QCOMPARE(intf.Status, std::string("0"));
             QVERIFY(!intf.Key.empty());
@@ -42,7 +41,6 @@ private slots:
             QVERIFY(!mainForm.CurrentRoomId.empty());
         }
         QVERIFY(messagebox::takeRecorded().empty());
-        cIntf = nullptr;
         platform::setDesktop(nullptr);
     }
 };

@@ -5,8 +5,8 @@
 #include "core/GbkText.h"
 #include "platform/Desktop.h"
 #include "service/Config.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -5,9 +5,9 @@
 #include "Packets.h"
 #include "account/cLoginUnit.h"
 #include "account/cNewVersionUnit.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
-#include "service/cProcessUnit.h"
+#include "widgets/MessageBox.h"
+#include "widgets/cProcessUnit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -74,10 +74,9 @@ private slots:
         service = std::make_unique<FakeService>();
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         intf = std::make_unique<TcIntf>();
-        cIntf = intf.get();
         host = std::make_unique<FakeLoginHost>();
         clientArguments.set({});
-        login = std::make_unique<TcLoginForm>(*host);
+        login = std::make_unique<TcLoginForm>(*host, *intf);
         login->show();
         QCoreApplication::sendPostedEvents(login.get());
         messagebox::takeRecorded();
@@ -86,7 +85,6 @@ private slots:
 
     void cleanup() {
         login.reset();
-        cIntf = nullptr;
         intf.reset();
         service.reset();
     }
@@ -102,11 +100,11 @@ private slots:
         QCOMPARE(login->eUser->text(), QStringLiteral("alice"));
         QCOMPARE(login->ePasswd->text(), QStringLiteral("pw 1"));
         QCOMPARE(cProcessForm()->Label1->text(), QStringLiteral("alice正在登录，请稍后..."));
-        QCOMPARE(cIntf->Status, std::string("0"));
-        QCOMPARE(cIntf->DisplayName, gbkOf("张三"));
-        QCOMPARE(cIntf->Key, std::string("KEY1"));
-        QCOMPARE(cIntf->User, std::string("alice"));
-        QCOMPARE(cIntf->Password, std::string("pw 1"));
+        QCOMPARE(intf->Status, std::string("0"));
+        QCOMPARE(intf->DisplayName, gbkOf("张三"));
+        QCOMPARE(intf->Key, std::string("KEY1"));
+        QCOMPARE(intf->User, std::string("alice"));
+        QCOMPARE(intf->Password, std::string("pw 1"));
         QCOMPARE(login->result(), int(QDialog::Accepted));
         QVERIFY(!login->isVisible());
         QCOMPARE(host->writes, kForgotten);
@@ -146,13 +144,13 @@ private slots:
         QFETCH(QString, warning);
         QFETCH(QByteArray, status);
         service->route("/v1/login", ScriptedAnswer::withStatus(httpStatus, body.toStdString()));
-        cIntf->Status = "stale";
+        intf->Status = "stale";
 
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
 
         QVERIFY(login->isVisible());
-        QCOMPARE(cIntf->Status, status.toStdString());
-        QVERIFY(cIntf->Key.empty());
+        QCOMPARE(intf->Status, status.toStdString());
+        QVERIFY(intf->Key.empty());
         const auto shown = messagebox::takeRecorded();
         QCOMPARE(shown.size(), warning.isEmpty() ? 0u : 1u);
         if (!warning.isEmpty()) {
@@ -187,7 +185,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QString, userShown);
-        cIntf->Status = "stale";
+        intf->Status = "stale";
         signIn(user, password, true);
         const auto shown = messagebox::takeRecorded();
         QCOMPARE(shown.size(), 1u);
@@ -195,7 +193,7 @@ private slots:
         QCOMPARE(login->eUser->text(), userShown);
         QVERIFY(service->requests().empty());
         QVERIFY(host->writes.empty());
-        QCOMPARE(cIntf->Status, std::string("stale"));
+        QCOMPARE(intf->Status, std::string("stale"));
     }
 
     void enterSignsInOnlyFromThePasswordBox_data() {
@@ -237,7 +235,7 @@ private slots:
         QCOMPARE(shown, 1);
         QCOMPARE(recordingDesktop.opened, std::vector<QString>(2, QString::fromStdString(address)));
         QVERIFY(login->isVisible());
-        QVERIFY(cIntf->Status.empty());
+        QVERIFY(intf->Status.empty());
         QCOMPARE(host->writes, kRemembered);
 
         guitest::whenModal<TcNewVersionForm>([&](TcNewVersionForm& window) {
@@ -275,8 +273,8 @@ private slots:
     }
 
     void freeTrialSendsAndStoresNothing() {
-        cIntf->Key = "OLD";
-        cIntf->Password = "kept";
+        intf->Key = "OLD";
+        intf->Password = "kept";
         login->eUser->setText(QStringLiteral("alice"));
         login->ePasswd->setText(QStringLiteral("pw1"));
         login->ecRememberPassword->setChecked(true);
@@ -285,11 +283,11 @@ private slots:
         QVERIFY(service->requests().empty());
         QVERIFY(host->writes.empty());
         QVERIFY(host->accountControlsDisabled);
-        QCOMPARE(cIntf->Status, std::string("0"));
-        QCOMPARE(cIntf->DisplayName, gbkOf("免费试听"));
-        QVERIFY(cIntf->Key.empty());
-        QCOMPARE(cIntf->User, std::string("demo"));
-        QCOMPARE(cIntf->Password, std::string("kept"));
+        QCOMPARE(intf->Status, std::string("0"));
+        QCOMPARE(intf->DisplayName, gbkOf("免费试听"));
+        QVERIFY(intf->Key.empty());
+        QCOMPARE(intf->User, std::string("demo"));
+        QCOMPARE(intf->Password, std::string("kept"));
         QVERIFY(!login->isVisible());
     }
 
@@ -302,9 +300,9 @@ private slots:
 
     void closeAndCancelEmptyTheStatus() {
         QFETCH(QString, how);
-        cIntf->Status = "0";
+        intf->Status = "0";
         leave(how);
-        QVERIFY(cIntf->Status.empty());
+        QVERIFY(intf->Status.empty());
         QCOMPARE(login->result(), int(QDialog::Rejected));
         QVERIFY(!login->isVisible());
     }
@@ -331,9 +329,9 @@ private slots:
 
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
 
-        QVERIFY(cIntf->Status.empty());
-        QVERIFY(cIntf->Key.empty());
-        QVERIFY(cIntf->User.empty());
+        QVERIFY(intf->Status.empty());
+        QVERIFY(intf->Key.empty());
+        QVERIFY(intf->User.empty());
         QCOMPARE(login->result(), int(QDialog::Rejected));
         QVERIFY(!login->isVisible());
         QVERIFY(messagebox::takeRecorded().empty());
@@ -386,7 +384,7 @@ private slots:
         QFETCH(int, minimised);
         clientArguments.set(arguments);
         FakeLoginHost starting;
-        TcLoginForm window(starting);
+        TcLoginForm window(starting, *intf);
         QCOMPARE(starting.minimised, 0);
         QCoreApplication::sendPostedEvents(&window);
         QCOMPARE(starting.minimised, minimised);

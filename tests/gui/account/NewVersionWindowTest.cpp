@@ -1,6 +1,6 @@
 #include "GuiTestKit.h"
 #include "account/cNewVersionUnit.h"
-#include "service/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "GuiTestKit.h"
-#include "service/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QTest>

@@ -9,8 +9,8 @@
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
 #include "platform/TrayHost.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include "platform/Autostart.h"
 #include <QAction>
@@ -85,7 +85,7 @@ class MainWindowTest : public QObject {
     // Creates the main window, which runs the sign-in; `atLogin` acts in the login window's modal loop.
     void startClient(std::function<void(TcLoginForm&)> atLogin) {
         guitest::whenModal<TcLoginForm>(std::move(atLogin));
-        mainForm = std::make_unique<TcMainForm>();
+        mainForm = std::make_unique<TcMainForm>(*intf);
     }
 
     void cancelled() {
@@ -105,7 +105,6 @@ private slots:
             service->route(path, ScriptedAnswer::ok(noRows));
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         intf = std::make_unique<TcIntf>();
-        cIntf = intf.get();
         clientArguments.set({});
         QFile::remove(settings::fileName());
         QDir().mkpath(platform::settingsDirectory());
@@ -117,7 +116,6 @@ private slots:
 
     void cleanup() {
         mainForm.reset();
-        cIntf = nullptr;
         intf.reset();
         service.reset();
         qputenv("XDG_CONFIG_HOME", settingsHome);
@@ -247,7 +245,7 @@ private slots:
                 QTest::mouseClick(login.findChild<QToolButton*>(how), Qt::LeftButton);
         });
         QVERIFY(mainForm->Terminated());
-        QVERIFY(cIntf->Status.empty());
+        QVERIFY(intf->Status.empty());
         QVERIFY(!cCatalogForm);
         QVERIFY(!mainForm->PanelDock->isVisibleTo(mainForm.get()));
         // Settings written by the attempt before stay.

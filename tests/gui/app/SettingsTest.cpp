@@ -2,7 +2,7 @@
 #include "app/SettingProtection.h"
 #include "app/SettingsFile.h"
 #include "core/ProfileFile.h"
-#include "service/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "GuiTestKit.h"
 #include "app/QvlApplication.h"
-#include "service/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QTest>
 

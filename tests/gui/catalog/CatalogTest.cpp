@@ -3,14 +3,14 @@
 #include "Packets.h"
 #include "RequestWatch.h"
 #include "catalog/ControlData.h"
-#include "catalog/LinkLabel.h"
 #include "catalog/PlainPanel.h"
 #include "catalog/TileButton.h"
 #include "catalog/cCatalogUnit.h"
 #include "platform/Desktop.h"
-#include "service/MessageBox.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/MessageBox.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -119,6 +119,7 @@ class CatalogTest : public QObject {
     std::unique_ptr<Gate> gate;
     std::unique_ptr<QWidget> dock;
     std::unique_ptr<FakeHost> host;
+    std::unique_ptr<TcIntf> intf;
     TcCatalogForm* form = nullptr;
 
     TcCatalogForm* open(const std::string& roomAnswer) {
@@ -127,7 +128,7 @@ class CatalogTest : public QObject {
     }
 
     TcCatalogForm* open() {
-        form = new TcCatalogForm(*host, dock.get());
+        form = new TcCatalogForm(*host, *intf, dock.get());
         dock->layout()->addWidget(form);
         dock->show();
         return form;
@@ -142,13 +143,10 @@ private slots:
         qputenv("QVL_WEBSITE", kWebSite);
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.networkWait = std::chrono::seconds(5);
-        cIntf = new TcIntf(options);
+        intf = std::make_unique<TcIntf>(options);
     }
 
-    void cleanupTestCase() {
-        delete cIntf;
-        cIntf = nullptr;
-    }
+    void cleanupTestCase() { intf.reset(); }
 
     void init() {
         service = std::make_unique<FakeService>();
@@ -159,7 +157,7 @@ private slots:
         new QVBoxLayout(dock.get());
         dock->layout()->setContentsMargins(0, 0, 0, 0);
         host = std::make_unique<FakeHost>();
-        cIntf->Key = "KEY1";
+        intf->Key = "KEY1";
         messagebox::takeRecorded();
     }
 
@@ -201,7 +199,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, roomName);
         QFETCH(int, warnings);
-        cIntf->Key = key.toStdString();
+        intf->Key = key.toStdString();
         service->route("/v1/room", ScriptedAnswer::withStatus(code, answer.toStdString()));
         service->route("/v1/free", ScriptedAnswer::ok(makePacket({"id", "name", "purl"}, {})));
         open();

@@ -3,8 +3,8 @@
 #include "Packets.h"
 #include "platform/Desktop.h"
 #include "platform/WindowChannel.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // readable), never crashes, keeps its memory bounded, and the next request works.
 #include "FakeService.h"
 #include "Packets.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QTest>
 

@@ -11,8 +11,8 @@
 #include "catalog/cCatalogUnit.h"
 #include "platform/Paths.h"
 #include "service/Config.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QDir>
@@ -65,7 +65,7 @@ class LeavingMidRequestTest : public QObject {
     // Creates the main window, which runs the sign-in; `atLogin` acts in the login window's modal loop.
     void startClient(std::function<void(TcLoginForm&)> atLogin) {
         guitest::whenModal<TcLoginForm>(std::move(atLogin));
-        mainForm = std::make_unique<TcMainForm>();
+        mainForm = std::make_unique<TcMainForm>(*intf);
     }
 
 private slots:
@@ -76,7 +76,6 @@ private slots:
             service->route(path, ScriptedAnswer::ok(noRows));
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         intf = std::make_unique<TcIntf>();
-        cIntf = intf.get();
         clientArguments.set({});
         QFile::remove(settings::fileName());
         QDir().mkpath(platform::settingsDirectory());
@@ -85,7 +84,6 @@ private slots:
 
     void cleanup() {
         mainForm.reset();
-        cIntf = nullptr;
         intf.reset();
         service.reset();
     }
@@ -125,7 +123,7 @@ private slots:
         });
 
         QVERIFY(mainForm->Terminated());
-        QVERIFY(cIntf->Status.empty());
+        QVERIFY(intf->Status.empty());
         QVERIFY(!cCatalogForm);
         QVERIFY(!mainForm->PanelDock->isVisibleTo(mainForm.get()));
         QCOMPARE(pathsAsked(*service), std::vector<std::string>{"/v1/login"});
@@ -164,7 +162,7 @@ private slots:
                     }
                     // Chosen while the second request waits for the held one.
                     QTimer::singleShot(0, mainForm->ItemExit, &QAction::trigger);
-                    cIntf->HttpPost(config::endpoint("room"), {"k"}, {cIntf->Key}, QStringLiteral("NO"));
+                    intf->HttpPost(config::endpoint("room"), {"k"}, {intf->Key}, QStringLiteral("NO"));
                 },
                 Qt::QueuedConnection);
             held->pass();

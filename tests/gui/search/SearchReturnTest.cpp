@@ -14,8 +14,8 @@
 #include "catalog/TileButton.h"
 #include "catalog/cCatalogUnit.h"
 #include "platform/Desktop.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,7 +105,7 @@ class SearchReturnTest : public QObject {
             QTest::mouseClick(session == Session::FreeTrial ? login.SpeedButton1 : login.ButtonOk,
                               Qt::LeftButton);
         });
-        mainForm = std::make_unique<TcMainForm>();
+        mainForm = std::make_unique<TcMainForm>(*intf);
         QVERIFY(cCatalogForm);
     }
 
@@ -128,7 +128,6 @@ private slots:
             service->route(path, ScriptedAnswer::ok(itemPacket({})));
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         intf = std::make_unique<TcIntf>();
-        cIntf = intf.get();
         desktop->started.clear();
         messagebox::takeRecorded();
     }
@@ -136,7 +135,6 @@ private slots:
     void cleanup() {
         gate->open();
         mainForm.reset();
-        cIntf = nullptr;
         intf.reset();
         service.reset();
     }

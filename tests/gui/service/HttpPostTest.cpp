@@ -1,9 +1,9 @@
 #include "FakeService.h"
 #include "Gate.h"
 #include "Packets.h"
-#include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
-#include "service/cProcessUnit.h"
+#include "widgets/MessageBox.h"
+#include "widgets/cProcessUnit.h"
 
 #include <QLabel>
 #include <QTest>

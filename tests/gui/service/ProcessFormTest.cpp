@@ -1,4 +1,4 @@
-#include "service/cProcessUnit.h"
+#include "widgets/cProcessUnit.h"
 
 #include <QGuiApplication>
 #include <QLabel>

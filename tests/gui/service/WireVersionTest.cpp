@@ -1,9 +1,9 @@
 // Over https libcurl would offer HTTP/2, which carries no Connection header line; both clients of the service
 // are to speak HTTP/1.1 there as they do over plain http.
 #include "TlsHelloProbe.h"
-#include "service/MessageBox.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QLabel>
 #include <QTest>

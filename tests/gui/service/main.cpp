@@ -1,4 +1,4 @@
-#include "service/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QTest>

@@ -11,9 +11,9 @@
 #include "catalog/PlayerHandOff.h"
 #include "catalog/TileButton.h"
 #include "catalog/cCatalogUnit.h"
-#include "service/MessageBox.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -31,7 +31,10 @@ class FakeHost : public CatalogHost {
 public:
     QString path;
     std::vector<std::string> played;
-    PlayerHandOff handOff{*cIntf, [](const std::string&, const std::string& fallback) { return fallback; }};
+    explicit FakeHost(TcIntf& intf)
+        : handOff{intf, [](const std::string&, const std::string& fallback) { return fallback; }} {}
+
+    PlayerHandOff handOff;
 
     void setPathText(const QString& text) override { path = text; }
     void styleWidget(QWidget*) override {}
@@ -75,11 +78,12 @@ class CatalogTreeTest : public QObject {
     // Holds the answers a test routes through it until the test opens it.
     std::unique_ptr<Gate> gate;
     std::unique_ptr<QWidget> dock;
+    std::unique_ptr<TcIntf> intf;
     std::unique_ptr<FakeHost> host;
     TcCatalogForm* form = nullptr;
 
     void open() {
-        form = new TcCatalogForm(*host, dock.get());
+        form = new TcCatalogForm(*host, *intf, dock.get());
         dock->layout()->addWidget(form);
         dock->show();
     }
@@ -143,13 +147,10 @@ private slots:
         messagebox::startRecording();
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.networkWait = std::chrono::seconds(5);
-        cIntf = new TcIntf(options);
+        intf = std::make_unique<TcIntf>(options);
     }
 
-    void cleanupTestCase() {
-        delete cIntf;
-        cIntf = nullptr;
-    }
+    void cleanupTestCase() { intf.reset(); }
 
     void init() {
         service = std::make_unique<FakeService>();
@@ -159,10 +160,10 @@ private slots:
         dock->resize(780, 450);
         new QVBoxLayout(dock.get());
         dock->layout()->setContentsMargins(0, 0, 0, 0);
-        host = std::make_unique<FakeHost>();
-        cIntf->Key = "KEY1";
-        cIntf->Status = "0";
-        cIntf->DisplayName = gbkOf("张三");
+        host = std::make_unique<FakeHost>(*intf);
+        intf->Key = "KEY1";
+        intf->Status = "0";
+        intf->DisplayName = gbkOf("张三");
         messagebox::takeRecorded();
     }
 
@@ -346,8 +347,8 @@ private slots:
     }
 
     void freeTrialShowsTheFreeLessonsAndPlaysThemWithoutARequest() {
-        cIntf->Key.clear();
-        cIntf->DisplayName = gbkOf("免费试听");
+        intf->Key.clear();
+        intf->DisplayName = gbkOf("免费试听");
         service->route("/v1/free",
                        ScriptedAnswer::ok(itemPacket(
                            {{"0", "", "入门"}, {"11", "http://m/1.mp4", "第一课"}, {"12", "", "第二课"}})));
@@ -422,7 +423,7 @@ private slots:
                            makePacket({"purl"}, address.isNull() ? Rows{} : Rows{{address.toStdString()}})));
         // The title loses the blanks and control characters around it, not those inside.
         openCourse(0, itemPacket({{"0", "", "第一章"}, {"1001", "KEY-A", "第 一 课 \t"}}));
-        cIntf->Status = status.toStdString();
+        intf->Status = status.toStdString();
         doubleClickRow(row, Qt::MouseButton(button));
 
         const auto sent = service->requestsTo("/v1/detail");

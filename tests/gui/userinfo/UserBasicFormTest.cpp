@@ -1,9 +1,9 @@
 #include "FakeService.h"
 #include "Packets.h"
 #include "account/cUserBasicUnit.h"
-#include "service/MessageBox.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -59,6 +59,7 @@ void open(TcUserBasicForm& form) {
 class UserBasicFormTest : public QObject {
     Q_OBJECT
 
+    TcIntf& intf;
     std::unique_ptr<FakeService> service;
     std::unique_ptr<TcUserBasicForm> form;
 
@@ -73,14 +74,17 @@ class UserBasicFormTest : public QObject {
         messagebox::takeRecorded();
     }
 
+public:
+    explicit UserBasicFormTest(TcIntf& session) : intf(session) {}
+
 private slots:
     void init() {
         service = std::make_unique<FakeService>();
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        cIntf->User = gbkOf("张三");
-        cIntf->Key = "KEY1";
-        cIntf->Password = "pw1";
-        form = std::make_unique<TcUserBasicForm>();
+        intf.User = gbkOf("张三");
+        intf.Key = "KEY1";
+        intf.Password = "pw1";
+        form = std::make_unique<TcUserBasicForm>(intf);
         messagebox::takeRecorded();
     }
 
@@ -285,8 +289,8 @@ private slots:
                                                    {"birthday", "2/15/1990"},
                                                    {"email", "li@example.cn"},
                                                    {"address", "北京市"}}));
-        QCOMPARE(cIntf->Key, std::string("KEY2"));
-        QCOMPARE(cIntf->Password, password);
+        QCOMPARE(intf.Key, std::string("KEY2"));
+        QCOMPARE(intf.Password, password);
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QVERIFY(!form->isVisible());
         QVERIFY(messagebox::takeRecorded().empty());
@@ -306,8 +310,8 @@ private slots:
         QVERIFY(shown[0].icon == messagebox::Icon::Warning);
         QVERIFY(form->isVisible());
         QCOMPARE(form->eNewPasswd->text(), QStringLiteral("neu"));
-        QCOMPARE(cIntf->Key, std::string("KEY1"));
-        QCOMPARE(cIntf->Password, std::string("pw1"));
+        QCOMPARE(intf.Key, std::string("KEY1"));
+        QCOMPARE(intf.Password, std::string("pw1"));
     }
 
     void cancelAndCloseSendNothing_data() {
@@ -374,10 +378,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     messagebox::startRecording();
     TcIntf intf;
-    cIntf = &intf;
-    UserBasicFormTest test;
+    UserBasicFormTest test(intf);
     const int failures = QTest::qExec(&test, argc, argv);
-    cIntf = nullptr;
     return failures == 0 ? 0 : 1;
 }
 

@@ -1,3 +1,5 @@
+#include "ArtCatalogue.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,76 +10,34 @@
 
 #include <cctype>
 #include <set>
+#include <vector>
 
 namespace {
 
-struct Picture {
-    const char* name;
-    int width;
-    int height;
-};
+// Every picture the windows place by exact size, as the generator's catalogue lists it; JPEG for the window
+// backdrops, PNG with alpha for the rest.
+const std::vector<art::ArtPiece> Pictures = art::artCatalogue();
 
-// Every picture the windows place by exact size; JPEG for the window backdrops, PNG with alpha for the rest.
-const Picture Pictures[] = {
-    {"main-background.jpg", 790, 598},
-    {"login-background.jpg", 640, 480},
-    {"userinfo-band.jpg", 431, 38},
-    {"no-service.jpg", 448, 262},
-    {"tray.png", 16, 16},
-    {"app.png", 64, 64},
-    {"status-ok.png", 16, 16},
-    {"status-version.png", 16, 16},
-    {"status-user.png", 16, 16},
-    {"user-info.png", 32, 32},
-    {"get-passwd.png", 32, 32},
-    {"search.png", 16, 16},
-    {"return.png", 16, 16},
-    {"tree-house.png", 24, 24},
-    {"tree-book.png", 24, 24},
-    {"list-play.png", 20, 20},
-    {"nv-icon.png", 30, 32},
-    {"nv-notice.png", 16, 16},
-    {"nv-download.png", 32, 32},
-    {"button-ok.png", 16, 16},
-    {"button-cancel.png", 16, 16},
-    {"button-cancel-disabled.png", 16, 16},
-    {"user-info-close.png", 24, 24},
-    {"busy-0.png", 50, 50},
-    {"busy-1.png", 50, 50},
-    {"busy-2.png", 50, 50},
-    {"busy-3.png", 50, 50},
-    {"busy-4.png", 50, 50},
-    {"busy-5.png", 50, 50},
-    {"busy-6.png", 50, 50},
-    {"busy-7.png", 50, 50},
-    {"cursor-busy-0.png", 32, 32},
-    {"cursor-busy-1.png", 32, 32},
-    {"cursor-busy-2.png", 32, 32},
-    {"cursor-busy-3.png", 32, 32},
-    {"cursor-busy-4.png", 32, 32},
-    {"cursor-busy-5.png", 32, 32},
-};
-
-QString resourcePath(const Picture& picture) {
-    return QStringLiteral(":/art/") + QLatin1String(picture.name);
+QString resourcePath(const art::ArtPiece& picture) {
+    return QStringLiteral(":/art/") + picture.fileName;
 }
 
-class ResourcePicture : public testing::TestWithParam<Picture> {};
+class ResourcePicture : public testing::TestWithParam<art::ArtPiece> {};
 
 TEST_P(ResourcePicture, LoadsWithItsSizeAndFormat) {
-    const Picture picture = GetParam();
+    const art::ArtPiece& picture = GetParam();
     const QPixmap pixmap(resourcePath(picture));
     ASSERT_FALSE(pixmap.isNull());
-    EXPECT_EQ(pixmap.size(), QSize(picture.width, picture.height));
+    EXPECT_EQ(pixmap.size(), picture.size);
 
     QImageReader reader(resourcePath(picture));
-    const bool jpeg = QString::fromLatin1(picture.name).endsWith(QLatin1String(".jpg"));
+    const bool jpeg = picture.isJpeg();
     EXPECT_EQ(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("png"));
     EXPECT_EQ(reader.read().hasAlphaChannel(), !jpeg);
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, ResourcePicture, testing::ValuesIn(Pictures), [](const auto& info) {
-    std::string name = info.param.name;
+    std::string name = info.param.fileName.toStdString();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
@@ -85,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Art, ResourcePicture, testing::ValuesIn(Pictures), [](c
 
 TEST(ResourceFolder, HoldsExactlyTheListedPictures) {
     std::set<QString> expected;
-    for (const Picture& picture : Pictures)
-        expected.insert(QLatin1String(picture.name));
+    for (const art::ArtPiece& picture : Pictures)
+        expected.insert(picture.fileName);
     const QStringList entries = QDir(QStringLiteral(":/art")).entryList(QDir::Files);
     EXPECT_EQ(std::set<QString>(entries.begin(), entries.end()), expected);
 }

@@ -1,4 +1,4 @@
-#include "catalog/LinkLabel.h"
+#include "widgets/LinkLabel.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "service/UiFonts.h"
+#include "widgets/UiFonts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "service/MessageBox.h"
+#include "widgets/MessageBox.h"
 
-#include "service/Config.h"
+#include "widgets/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,7 +27,7 @@ QMessageBox::Icon qtIcon(Icon icon) {
 } // namespace
 
 void show(Icon icon, const QString& text, const QString& caption) {
-    Shown shown{caption.isEmpty() ? config::applicationTitle() : caption, text, icon};
+    Shown shown{caption.isEmpty() ? widgets::applicationTitle() : caption, text, icon};
     if (recording) {
         recorded.push_back(shown);
         if (recordObserver) recordObserver(shown);

@@ -1,6 +1,7 @@
-#include "service/cProcessUnit.h"
+#include "widgets/cProcessUnit.h"
 
-#include "service/UiFonts.h"
+#include "widgets/UiFonts.h"
+#include "widgets/WindowMoving.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
@@ -96,8 +96,7 @@ void TcProcessForm::setText(const QString& text) {
 }
 
 void TcProcessForm::showCentred() {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    widgets::centreOnScreen(*this);
     show();
     raise();
 }

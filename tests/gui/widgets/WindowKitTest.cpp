@@ -1,0 +1,119 @@
+#include "widgets/EditBoxes.h"
+#include "widgets/EscapeProofDialog.h"
+#include "widgets/WindowMoving.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+// Notes the presses that reach it, so a test sees which presses the window-dragging filter let through.
+class PressRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<Qt::MouseButton> pressed;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { pressed.push_back(event->button()); }
+};
+
+} // namespace
+
+class WindowKitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void escapeDoesNotCloseTheDialog() {
+        widgets::EscapeProofDialog dialog;
+        auto* box = new QLineEdit(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), 0);
+        dialog.done(QDialog::Accepted);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void passwordBoxShowsStars() {
+        QLineEdit box;
+        controls::hideAsPassword(&box);
+        box.setText(QStringLiteral("pw 1"));
+        QCOMPARE(box.echoMode(), QLineEdit::Password);
+        QCOMPARE(box.displayText(), QStringLiteral("****"));
+        QCOMPARE(box.text(), QStringLiteral("pw 1"));
+    }
+
+    void enteringAnEditBoxLeavesItsTextAsItWas_data() {
+        QTest::addColumn<bool>("selectedBefore");
+        QTest::newRow("nothing selected") << false;
+        QTest::newRow("a part selected") << true;
+    }
+
+    void enteringAnEditBoxLeavesItsTextAsItWas() {
+        QFETCH(bool, selectedBefore);
+        QWidget window;
+        auto* first = new QLineEdit(&window);
+        auto* box = new controls::PlainLineEdit(QStringLiteral("张三 li"), &window);
+        if (selectedBefore) box->setSelection(0, 2);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), selectedBefore ? QStringLiteral("张三") : QString());
+    }
+
+    void windowGoesToTheMiddleOfTheScreen() {
+        QWidget window;
+        window.setFixedSize(301, 201);
+        widgets::centreOnScreen(window);
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window.pos() + window.rect().center(), free.center());
+    }
+
+    // The left press moves the window and goes no further; other presses, and presses the widget keeps for
+    // itself, reach it as before.
+    void pressOnTheBackgroundDragsTheWindow_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("onOwnPart");
+        QTest::addColumn<bool>("reachesBackground");
+        QTest::newRow("left") << Qt::LeftButton << false << false;
+        QTest::newRow("right") << Qt::RightButton << false << true;
+        QTest::newRow("left on a part of its own") << Qt::LeftButton << true << true;
+    }
+
+    void pressOnTheBackgroundDragsTheWindow() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, onOwnPart);
+        QFETCH(bool, reachesBackground);
+        PressRecorder background;
+        background.resize(200, 100);
+        widgets::dragWindowByPress(&background, [](QPoint at) { return at.x() >= 100; });
+        background.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&background));
+        QTest::mousePress(&background, button, {}, onOwnPart ? QPoint(150, 50) : QPoint(50, 50));
+        QCOMPARE(background.pressed.size(), std::size_t(reachesBackground ? 1 : 0));
+    }
+
+    // A press on a child that does not take it reaches the background and drags there too.
+    void pressThroughAChildDragsTheWindow() {
+        PressRecorder background;
+        background.resize(200, 100);
+        auto* picture = new QLabel(&background);
+        picture->setGeometry(0, 0, 200, 100);
+        widgets::dragWindowByPress(&background);
+        background.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&background));
+        QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(background.pressed.empty());
+        QTest::mousePress(picture, Qt::RightButton, {}, QPoint(10, 10));
+        QCOMPARE(background.pressed.size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(WindowKitTest)
+#include "WindowKitTest.moc"
