@@ -9,13 +9,12 @@ PlayText splitPlayText(const QString& text) {
 }
 
 QString playTextFromRecord(const platform::CopyDataRecord& record) {
-    const qsizetype zero = record.data.indexOf('\0');
-    const QByteArray bytes = zero < 0 ? record.data : record.data.left(zero);
-    return QString::fromStdString(gbk::toUtf8(bytes.toStdString()));
+    const std::string bytes = record.data.substr(0, record.data.find('\0'));
+    return QString::fromStdString(gbk::toUtf8(bytes));
 }
 
 platform::CopyDataRecord recordOfPlayText(const QString& text) {
-    QByteArray bytes = QByteArray::fromStdString(gbk::fromUtf8(text.toStdString()));
-    bytes.append('\0');
+    std::string bytes = gbk::fromUtf8(text.toStdString());
+    bytes.push_back('\0');
     return {0, bytes};
 }

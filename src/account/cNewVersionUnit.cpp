@@ -118,7 +118,7 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
 }
 
 void TcNewVersionForm::ButtonDownloadClick() {
-    platform::desktop().openUrl(fromGbk(DownloadAddress));
+    platform::desktop().openUrl(fromGbk(DownloadAddress).toStdString());
 }
 
 void TcNewVersionForm::SpeedButton2Click() {

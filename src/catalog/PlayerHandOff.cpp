@@ -7,6 +7,7 @@
 #include "service/Config.h"
 #include "service/GbkQString.h"
 #include "service/MessageBox.h"
+#include "service/PathQString.h"
 #include "service/cIntfUnit.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ void PlayerHandOff::SendToPlayer(const std::string& playText) {
     }
     // The play text is exactly one argument, whatever blanks, quotes or leading "-" it holds.
     // A file that cannot be started (not executable, say) is reported like a missing one rather than ignored.
-    if (!platform::desktop().startProgram(path, {fromGbk(playText)}))
+    if (!platform::desktop().startProgram(toPath(path), {fromGbk(playText).toStdString()}))
         messagebox::warning(playerMissingText(), QStringLiteral("Error"));
 }
 
@@ -69,7 +70,7 @@ std::string PlayerHandOff::FindProcessByName(const std::string& fileName) {
 
 void PlayerHandOff::CopyDataToPlayer(const std::string& playText) {
     platform::CopyDataRecord record;
-    record.data = QByteArray(playText.data(), static_cast<qsizetype>(playText.size()) + 1);
-    if (platform::sendCopyData(kPlayerWindowTitle, record) == platform::SendResult::NoWindow)
+    record.data = std::string(playText.c_str(), playText.size() + 1);
+    if (platform::sendCopyData(kPlayerWindowTitle.toStdString(), record) == platform::SendResult::NoWindow)
         messagebox::warning(QStringLiteral("Quorvel课件播放器找开失败。"));
 }

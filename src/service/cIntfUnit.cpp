@@ -1,7 +1,7 @@
 #include "service/cIntfUnit.h"
 
-#include "core/FileVersion.h"
 #include "core/FormEncoding.h"
+#include "platform/ProgramVersion.h"
 #include "service/Config.h"
 #include "service/MessageBox.h"
 #include "service/cProcessUnit.h"
@@ -38,5 +38,5 @@ std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const st
 }
 
 std::string TcIntf::GetAppVersion(const std::string& path) {
-    return ReadFileVersion(path);
+    return platform::programFileVersion(path);
 }

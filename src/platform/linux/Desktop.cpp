@@ -1,7 +1,9 @@
 #include "platform/Desktop.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QUrl>
 
 namespace platform {
@@ -12,14 +14,23 @@ Desktop* current = &systemDesktop;
 
 } // namespace
 
-void Desktop::openUrl(const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); }
-
-bool Desktop::startProgram(const QString& path, const QStringList& arguments) {
-    return QProcess::startDetached(path, arguments);
+void Desktop::openUrl(const std::string& address) {
+    QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(address)));
 }
 
-Desktop& desktop() { return *current; }
+bool Desktop::startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) {
+    QStringList qtArguments;
+    for (const std::string& argument : arguments)
+        qtArguments << QString::fromStdString(argument);
+    return QProcess::startDetached(QFile::decodeName(path.c_str()), qtArguments);
+}
 
-void setDesktop(Desktop* replacement) { current = replacement ? replacement : &systemDesktop; }
+Desktop& desktop() {
+    return *current;
+}
+
+void setDesktop(Desktop* replacement) {
+    current = replacement ? replacement : &systemDesktop;
+}
 
 } // namespace platform

@@ -1,23 +1,35 @@
 #include "platform/Paths.h"
 
-#include <QDir>
+#include <cstdlib>
 
 namespace platform {
 namespace {
 
-QString fromEnvironment(const char* name, const QString& fallback) {
-    QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? fallback : value;
+std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::filesystem::path(value) : fallback;
+}
+
+std::filesystem::path homeDirectory() {
+    return fromEnvironment("HOME", "/");
 }
 
 } // namespace
 
-QString settingsDirectory() { return fromEnvironment("XDG_CONFIG_HOME", QDir::homePath() + "/.config"); }
+std::filesystem::path settingsDirectory() {
+    return fromEnvironment("XDG_CONFIG_HOME", homeDirectory() / ".config");
+}
 
-QString dataDirectory() { return fromEnvironment("XDG_DATA_HOME", QDir::homePath() + "/.local/share"); }
+std::filesystem::path dataDirectory() {
+    return fromEnvironment("XDG_DATA_HOME", homeDirectory() / ".local/share");
+}
 
-QString temporaryDirectory() { return fromEnvironment("TMPDIR", "/tmp"); }
+std::filesystem::path temporaryDirectory() {
+    return fromEnvironment("TMPDIR", "/tmp");
+}
 
-QString runtimeDirectory() { return fromEnvironment("XDG_RUNTIME_DIR", temporaryDirectory()); }
+std::filesystem::path runtimeDirectory() {
+    return fromEnvironment("XDG_RUNTIME_DIR", temporaryDirectory());
+}
 
 } // namespace platform

@@ -16,7 +16,9 @@
 namespace platform {
 namespace {
 
-QString keyFilePath() { return dataDirectory() + "/qvlClient/secret.key"; }
+QString keyFilePath() {
+    return QFile::decodeName(dataDirectory().c_str()) + "/qvlClient/secret.key";
+}
 
 std::optional<std::string> readKey() {
     QFile file(keyFilePath());
@@ -28,14 +30,16 @@ std::optional<std::string> readKey() {
 
 std::string createKey() {
     QString path = keyFilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) throw std::runtime_error("cannot create the key folder");
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw std::runtime_error("cannot create the key folder");
     std::string key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), key.size());
     QByteArray native = QFile::encodeName(path);
     // O_EXCL: when another copy of the client made the key first, its key wins and is read back.
     int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+        bool written =
+            ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
         ::close(fd);
         if (!written) {
             ::unlink(native.constData());
@@ -60,8 +64,9 @@ std::string protectSecret(std::string_view plain) {
     std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), nonce, reinterpret_cast<const unsigned char*>(key.data()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+                          reinterpret_cast<const unsigned char*>(key.data()));
     sodium_memzero(key.data(), key.size());
     return sealed;
 }

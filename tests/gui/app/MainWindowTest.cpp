@@ -5,10 +5,11 @@
 #include "app/SettingsFile.h"
 #include "app/cMainUnit.h"
 #include "catalog/cCatalogUnit.h"
-#include "core/ProfileFile.h"
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
+#include "platform/ProfileFile.h"
 #include "service/MessageBox.h"
+#include "service/PathQString.h"
 #include "service/cIntfUnit.h"
 
 #include "platform/Autostart.h"
@@ -105,7 +106,7 @@ private slots:
         cIntf = intf.get();
         clientArguments.set({});
         QFile::remove(settings::fileName());
-        QDir().mkpath(platform::settingsDirectory());
+        QDir().mkpath(fromPath(platform::settingsDirectory()));
         messagebox::takeRecorded();
         recordingDesktop.opened.clear();
     }
@@ -306,9 +307,10 @@ private slots:
 
     void autoRunOptionWritesTheEntryThenTheSetting() {
         cancelled();
-        const QString entry = platform::autostartEntry(QCoreApplication::applicationFilePath(),
-                                                       platform::AutostartScope::MachineWide)
-                                  .location;
+        const QString entry =
+            fromPath(platform::autostartEntry(toPath(QCoreApplication::applicationFilePath()),
+                                              platform::AutostartScope::MachineWide)
+                         .location);
         QVERIFY(!mainForm->ItemAutoRun->isChecked());
         mainForm->ItemAutoRun->trigger();
         QVERIFY(mainForm->ItemAutoRun->isChecked());

@@ -50,7 +50,7 @@ public:
 class RecordingDesktop : public platform::Desktop {
 public:
     QStringList opened;
-    void openUrl(const QString& address) override { opened << address; }
+    void openUrl(const std::string& address) override { opened << QString::fromStdString(address); }
 };
 
 using Rows = std::vector<std::vector<std::string>>;

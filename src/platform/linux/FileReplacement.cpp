@@ -1,0 +1,204 @@
+#include "platform/FileReplacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
+[[noreturn]] void fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The names temporary files of `target` get: the target's name, ".", and six letters or digits (the form
+// mkostemp makes, too).
+bool isTemporaryName(std::string_view name, std::string_view targetName) {
+    if (name.size() != targetName.size() + 1 + kSuffixLength || !name.starts_with(targetName) ||
+        name[targetName.size()] != '.')
+        return false;
+    const std::string_view suffix = name.substr(targetName.size() + 1);
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return kNameLetters.find(c) != std::string_view::npos; });
+}
+
+std::string randomSuffix() {
+    unsigned char bytes[kSuffixLength];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) fail("getrandom");
+    std::string suffix;
+    for (unsigned char byte : bytes)
+        suffix += kNameLetters[byte % kNameLetters.size()];
+    return suffix;
+}
+
+// Under the folder lock no other writer of the target is at work, so a temporary file of its name is one a
+// writer left when it was killed.
+void removeLeftTemporaries(int folder, const std::string& targetName) {
+    const int listed = ::dup(folder);
+    if (listed < 0) return;
+    DIR* entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        if (isTemporaryName(entry->d_name, targetName)) ::unlinkat(folder, entry->d_name, 0);
+    ::closedir(entries);
+}
+
+} // namespace
+
+class FileReplacement::Backend {
+public:
+    explicit Backend(std::string target);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    void setPermissions(std::filesystem::perms permissions);
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    void flushBuffer();
+    void nameUnnamedFile();
+    void writeAll(std::string_view bytes);
+
+    std::string target_;
+    // Empty while the temporary file has no name.
+    std::string temporary_;
+    int folder_ = -1;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+FileReplacement::Backend::Backend(std::string target) : target_(std::move(target)) {
+    folder_ = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) fail("open folder");
+    // Where the file system offers no locks, writers go unordered as before; the rename still keeps
+    // every file whole.
+    int locked;
+    while ((locked = ::flock(folder_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0) removeLeftTemporaries(folder_, fileNameOf(target_));
+    // An unnamed file vanishes with a writer that is killed before commit(); it gets its name only there.
+    fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        temporary_ = target_ + ".XXXXXX";
+        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    }
+    if (fd_ < 0) {
+        const int savedErrno = errno;
+        temporary_.clear();
+        ::close(folder_);
+        errno = savedErrno;
+        fail("create temporary file");
+    }
+    buffer_.reserve(kBufferSize);
+}
+
+FileReplacement::Backend::~Backend() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    ::close(folder_);
+}
+
+void FileReplacement::Backend::setPermissions(std::filesystem::perms permissions) {
+    if (::fchmod(fd_, static_cast<mode_t>(permissions) & 07777) != 0) fail("fchmod");
+}
+
+void FileReplacement::Backend::write(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (buffer_.size() + bytes.size() > kBufferSize) flushBuffer();
+    if (bytes.size() >= kBufferSize) {
+        writeAll(bytes);
+    } else {
+        buffer_.append(bytes);
+    }
+}
+
+void FileReplacement::Backend::flushBuffer() {
+    writeAll(buffer_);
+    buffer_.clear();
+}
+
+void FileReplacement::Backend::writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("write");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void FileReplacement::Backend::nameUnnamedFile() {
+    // A name cannot be taken over by a link, so the file gets a fresh one beside the target first; linking
+    // through /proc needs no privilege, unlike linking the descriptor itself.
+    const std::string source = "/proc/self/fd/" + std::to_string(fd_);
+    for (;;) {
+        std::string name = target_ + "." + randomSuffix();
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = std::move(name);
+            return;
+        }
+        if (errno != EEXIST) fail("link temporary file");
+    }
+}
+
+void FileReplacement::Backend::commit() {
+    flushBuffer();
+    if (::fsync(fd_) != 0) fail("fsync");
+    if (temporary_.empty()) nameUnnamedFile();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail("close");
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail("rename");
+    temporary_.clear();
+    // The rename itself lasts only once the folder that records it is on disk.
+    if (::fsync(folder_) != 0) fail("fsync folder");
+}
+
+FileReplacement::FileReplacement(const std::filesystem::path& target)
+    : backend_(std::make_unique<Backend>(target.string())) {}
+
+FileReplacement::~FileReplacement() = default;
+
+void FileReplacement::setPermissions(std::filesystem::perms permissions) {
+    backend_->setPermissions(permissions);
+}
+
+void FileReplacement::write(std::string_view bytes) {
+    backend_->write(bytes);
+}
+
+void FileReplacement::commit() {
+    backend_->commit();
+}
+
+} // namespace platform
