@@ -12,6 +12,7 @@
 #include "service/cIntfUnit.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -249,6 +250,8 @@ void TcLoginForm::SpeedButton1Click() {
 
 void TcLoginForm::ButtonCloseClick() {
     cIntf->Status.clear();
+    // A sign-in still out is dropped: its answer must not sign in a learner who asked to leave.
+    if (signingIn_) cIntf->EndRequests();
     reject();
 }
 
@@ -330,6 +333,12 @@ bool TcLoginForm::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+// Alt+F4, the taskbar and the window manager's own close button leave the window as its close button does.
+void TcLoginForm::closeEvent(QCloseEvent* event) {
+    if (isVisible()) ButtonCloseClick();
+    event->accept();
 }
 
 void TcLoginForm::keyPressEvent(QKeyEvent* event) {

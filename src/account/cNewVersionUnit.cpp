@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "service/GbkQString.h"
+#include "service/MessageBox.h"
 #include "service/UiFonts.h"
 #include "service/cIntfUnit.h"
 
@@ -118,7 +119,9 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
 }
 
 void TcNewVersionForm::ButtonDownloadClick() {
-    platform::desktop().openUrl(fromGbk(DownloadAddress).toStdString());
+    // Only a web address is opened; the learner is told rather than left with a button that does nothing.
+    if (!platform::desktop().openUrl(fromGbk(DownloadAddress).toStdString()))
+        messagebox::warning(QStringLiteral("对不起，下载地址无效，无法打开。"));
 }
 
 void TcNewVersionForm::SpeedButton2Click() {

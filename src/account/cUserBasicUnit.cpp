@@ -100,8 +100,16 @@ std::string fieldText(const AnswerDataset& answer, std::string_view name) {
     return answer.Eof() ? std::string() : field.AsString();
 }
 
-// The service sends the birthday as a packet date or as text in the system's short date format; anything
-// else ends the reading.
+// The system's short date format, with a four-digit year where it has a two-digit one: a two-digit year loses
+// the century, and the service reads "05" back as 1905.
+QString birthdayFormat() {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+// The service sends the birthday as a packet date or as text in the system's short date format, with a
+// four-digit or the format's own year; anything else ends the reading.
 QDate birthdayOf(const AnswerDataset& answer) {
     const AnswerField field = answer.FieldByName("birthday");
     try {
@@ -109,8 +117,9 @@ QDate birthdayOf(const AnswerDataset& answer) {
         return QDate(date.year, date.month, date.day);
     } catch (const DatasetError&) {
     }
-    const QDate date =
-        QLocale::system().toDate(fromGbk(gbk::trimmed(field.AsString())), QLocale::ShortFormat);
+    const QString text = fromGbk(gbk::trimmed(field.AsString()));
+    QDate date = QLocale().toDate(text, QLocale::ShortFormat);
+    if (!date.isValid()) date = QLocale().toDate(text, birthdayFormat());
     if (!date.isValid()) throw DatasetError("not a date");
     return date;
 }
@@ -270,14 +279,13 @@ void TcUserBasicForm::SpeedButton1Click() {
 
     saving_ = true;
     const QPointer<TcUserBasicForm> alive(this);
-    const std::unique_ptr<AnswerDataset> answer =
-        cIntf->HttpPost(config::endpoint("update"),
-                        {"k", "oldpass", "newpass", "name", "sex", "birthday", "email", "address"},
-                        {cIntf->Key, toGbk(eOldPasswd->text()), toGbk(eNewPasswd->text()),
-                         toGbk(ename->text()), std::to_string(esex->currentIndex()),
-                         toGbk(QLocale::system().toString(ebirthday->date(), QLocale::ShortFormat)),
-                         toGbk(eemail->text()), toGbk(eaddress->text())},
-                        QStringLiteral("NO"));
+    const std::unique_ptr<AnswerDataset> answer = cIntf->HttpPost(
+        config::endpoint("update"),
+        {"k", "oldpass", "newpass", "name", "sex", "birthday", "email", "address"},
+        {cIntf->Key, toGbk(eOldPasswd->text()), toGbk(eNewPasswd->text()), toGbk(ename->text()),
+         std::to_string(esex->currentIndex()), toGbk(QLocale().toString(ebirthday->date(), birthdayFormat())),
+         toGbk(eemail->text()), toGbk(eaddress->text())},
+        QStringLiteral("NO"));
     if (!alive) return;
     saving_ = false;
     ReadAnswer([&] { readUpdateAnswer(*answer); });

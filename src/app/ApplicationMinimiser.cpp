@@ -1,5 +1,7 @@
 #include "app/ApplicationMinimiser.h"
 
+#include "platform/TrayHost.h"
+
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -18,11 +20,23 @@ std::vector<QWidget*> shownWindows() {
 
 } // namespace
 
-ApplicationMinimiser::ApplicationMinimiser(QSystemTrayIcon& tray, QObject* parent)
-    : QObject(parent), tray_(tray) {}
+ApplicationMinimiser::ApplicationMinimiser(QObject* parent) : QObject(parent) {}
+
+void ApplicationMinimiser::setTray(QSystemTrayIcon* tray, bool activationsOnly) {
+    tray_ = tray;
+    activationsOnly_ = activationsOnly;
+    connect(tray, &QSystemTrayIcon::activated, this, &ApplicationMinimiser::trayActivated);
+}
+
+void ApplicationMinimiser::trayActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick || (activationsOnly_ && reason == QSystemTrayIcon::Trigger))
+        restore();
+}
 
 void ApplicationMinimiser::minimise() {
-    const bool toTray = QSystemTrayIcon::isSystemTrayAvailable() && tray_.isVisible();
+    // The host is asked again: a panel that has gone away would leave the windows out of reach.
+    const bool toTray =
+        tray_ && tray_->isVisible() && platform::currentTrayHost() != platform::TrayHost::None;
     for (QWidget* window : shownWindows()) {
         if (toTray) {
             hidden_.emplace_back(window);

@@ -1,5 +1,6 @@
 #include "app/SettingProtection.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/SecretProtection.h"
 
 #include <QByteArray>
@@ -13,7 +14,13 @@ constexpr std::string_view kMark = "qvlp1:";
 
 std::string ProtectSettingText(const std::string& plain) {
     if (plain.empty()) return plain;
-    const std::string sealed = platform::protectSecret(plain);
+    std::string sealed;
+    try {
+        sealed = platform::protectSecret(plain);
+    } catch (const platform::KeyFileError& error) {
+        // To the learner a key that cannot be stored is a settings write that the system refused.
+        throw profile::WriteError(error.path());
+    }
     return std::string(kMark) + QByteArray::fromStdString(sealed).toBase64().toStdString();
 }
 

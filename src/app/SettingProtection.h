@@ -5,7 +5,8 @@
 // The remembered password never stands in the settings file in the clear. Its protected form is a mark
 // followed by the base64 text of the secret sealed with the user's key.
 
-// The protected text of a non-empty value; an empty value stays empty.
+// The protected text of a non-empty value; an empty value stays empty. Throws profile::WriteError naming the
+// key file when the user's key cannot be stored.
 std::string ProtectSettingText(const std::string& plain);
 
 // The plain value: a protected text is opened with the user's key (one that does not open reads as empty);

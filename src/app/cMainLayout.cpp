@@ -1,6 +1,7 @@
 // The controls, menu and tray icon of the main window, at their places.
 #include "app/ApplicationMinimiser.h"
 #include "app/cMainUnit.h"
+#include "platform/TrayHost.h"
 #include "service/ControlPlacing.h"
 #include "service/UiFonts.h"
 
@@ -11,12 +12,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
 
 using controls::flatButton;
 using controls::place;
+
+// How often a session without a tray host is looked at again.
+constexpr int kTrayHostLookMs = 2000;
 
 QPixmap artPicture(const char* name) {
     return QPixmap(QStringLiteral(":/art/") + QLatin1String(name));
@@ -151,12 +156,23 @@ void TcMainForm::buildMenu() {
 }
 
 void TcMainForm::buildTrayIcon() {
-    RzTrayIcon1 = new QSystemTrayIcon(QIcon(artPicture("tray.png")), this);
-    RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
-    RzTrayIcon1->setContextMenu(PopupMenu1);
-    minimiser_ = new ApplicationMinimiser(*RzTrayIcon1, this);
-    connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) minimiser_->restore();
-    });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) RzTrayIcon1->show();
+    minimiser_ = new ApplicationMinimiser(this);
+    // The icon is made only once the session has a tray host: Qt settles with the first icon, for the whole
+    // run, whether it speaks to a StatusNotifierItem host, and a client started at log-on can be up before
+    // the panel.
+    auto* waitForHost = new QTimer(this);
+    waitForHost->setInterval(kTrayHostLookMs);
+    const auto makeIconOnceHosted = [this, waitForHost] {
+        const platform::TrayHost host = platform::currentTrayHost();
+        if (host == platform::TrayHost::None) return;
+        waitForHost->deleteLater();
+        RzTrayIcon1 = new QSystemTrayIcon(QIcon(artPicture("tray.png")), this);
+        RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
+        RzTrayIcon1->setContextMenu(PopupMenu1);
+        minimiser_->setTray(RzTrayIcon1, host == platform::TrayHost::StatusNotifier);
+        RzTrayIcon1->show();
+    };
+    connect(waitForHost, &QTimer::timeout, this, makeIconOnceHosted);
+    makeIconOnceHosted();
+    if (!RzTrayIcon1) waitForHost->start();
 }

@@ -237,6 +237,8 @@ void TcMainForm::closeEvent(QCloseEvent* event) {
 // So the sign-in is ended here instead, and the program start does not enter the loop.
 void TcMainForm::Terminate() {
     terminated_ = true;
+    // A request out or waiting its turn would hold the end up, and its answer is no longer wanted.
+    cIntf->EndRequests();
     if (creating_)
         endSignIn();
     else

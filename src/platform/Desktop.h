@@ -11,10 +11,16 @@ namespace platform {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Opens a web address or file (UTF-8) with the desktop's default handler; the outcome is not reported.
-    virtual void openUrl(const std::string& address);
+    // Opens a web address (UTF-8) with the user's browser; the outcome is not reported. Only an http or https
+    // address is handed over: other schemes name local files or start whatever program claims them, and
+    // addresses come from the service. False when the address was refused.
+    bool openUrl(const std::string& address);
     // Starts a program detached, each argument (UTF-8) passed as exactly one argument (no shell).
     virtual bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments);
+
+protected:
+    // Hands a checked web address (UTF-8, in its normal form) to the desktop.
+    virtual void openWebAddress(const std::string& address);
 };
 
 Desktop& desktop();

@@ -7,7 +7,8 @@
 // The programs that the system's processes run, for telling whether some program is already running.
 namespace platform {
 
-// The program path of every process that can be looked at; processes that cannot are left out silently.
+// The program path of every process of the current user (running with its user id) that can be looked at;
+// other processes are left out silently.
 std::vector<std::string> runningProgramPaths();
 
 // True when `executable` names a program file called `fileName`: its file-name part (after the last "/", "\"

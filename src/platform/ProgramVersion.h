@@ -6,8 +6,8 @@
 namespace platform {
 
 // The version a program file carries, as "%d.%d.%d.%d"; a file without one, or one that cannot be read, gives
-// "65535.65535.65535.65535". The build embeds it in each program: an ELF note on Linux (section
-// ".note.qvl.version", owner "QVL", type 1, two 32-bit words MS and LS), the version resource on Windows.
+// "65535.65535.65535.65535". The build embeds it in each program: an ELF note on Linux (its layout is in
+// cmake/QvlVersion.cmake), the version resource on Windows.
 std::string programFileVersion(const std::filesystem::path& path);
 
 } // namespace platform

@@ -3,10 +3,7 @@
 #include "service/CurlGlobal.h"
 
 #include <QEventLoop>
-#include <atomic>
-#include <curl/curl.h>
-#include <thread>
-#include <vector>
+#include <QScopeGuard>
 
 struct BodySink {
     std::string body;
@@ -23,33 +20,120 @@ size_t collectBody(char* data, size_t size, size_t count, void* userData) {
     return bytes;
 }
 
-int checkAbort(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(userData)->load() ? 1 : 0;
-}
-
 bool isRedirect(long status) {
     return status >= 300 && status < 400 && status != 304 && status != 305;
 }
 
+HttpChannel::Result endedResult() {
+    HttpChannel::Result result;
+    result.ended = true;
+    return result;
+}
+
+// Bounds one wait on the network; curl wakes earlier for its own time-outs and when it is woken up.
+constexpr int kPollMilliseconds = 1000;
+
 } // namespace
 
+// One request, owned by the frame of post() that asked it; the worker has it from the moment it is queued
+// until it is finished.
 struct HttpChannel::Transfer {
     std::string url;
     std::string body;
-    Result result;
-    std::atomic<bool> abort{false};
+    QEventLoop* loop = nullptr;
+    Result result;                  // the worker's until `finished`
+    bool finished = false;          // under mutex_
+    std::atomic<bool> ended{false}; // set by the user-interface thread, read by the worker
 };
 
 HttpChannel::HttpChannel(Options options) : options_(std::move(options)) {
     ensureCurlReady();
     curl_ = curl_easy_init();
+    multi_ = curl_multi_init();
     // The in-memory cookie engine lives with the handle, so cookies the service sets are sent back
     // for the rest of the run.
     curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
+    worker_ = std::thread([this] { serve(); });
 }
 
 HttpChannel::~HttpChannel() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+    curl_multi_cleanup(multi_);
     curl_easy_cleanup(curl_);
+}
+
+HttpChannel::Result HttpChannel::post(const std::string& url, const std::string& formBody) {
+    if (ended_) return endedResult();
+    QEventLoop loop;
+    Transfer transfer;
+    transfer.url = url;
+    transfer.body = formBody;
+    transfer.loop = &loop;
+    open_.push_back(&transfer);
+    const auto handedBack = qScopeGuard([&] { std::erase(open_, &transfer); });
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(&transfer);
+    }
+    changed_.notify_all();
+
+    std::unique_lock lock(mutex_);
+    if (!transfer.finished) {
+        lock.unlock();
+        loop.exec();
+        lock.lock();
+    }
+    if (!transfer.finished) {
+        // Only the application's quitting ends the loop early; what is out or waiting is no longer wanted.
+        lock.unlock();
+        end();
+        lock.lock();
+        changed_.wait(lock, [&] { return transfer.finished; });
+    }
+    if (transfer.ended) return endedResult();
+    return std::move(transfer.result);
+}
+
+void HttpChannel::end() {
+    ended_ = true;
+    for (Transfer* transfer : open_)
+        transfer->ended = true;
+    std::deque<Transfer*> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(waiting_);
+        for (Transfer* transfer : dropped)
+            transfer->finished = true;
+    }
+    for (Transfer* transfer : dropped)
+        transfer->loop->quit();
+    changed_.notify_all();
+    curl_multi_wakeup(multi_);
+}
+
+// The worker thread: carries the waiting requests, one at a time, in the order they were asked. The next one
+// starts as soon as the one before is over, not when the frame that asked it has unwound: a request asked
+// inside another's loop would otherwise wait for ever, or jump the queue.
+void HttpChannel::serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+        Transfer& transfer = *waiting_.front();
+        waiting_.pop_front();
+        lock.unlock();
+        perform(transfer);
+        lock.lock();
+        transfer.finished = true;
+        // Posted under the lock: the frame that owns the loop cannot return before it sees `finished`.
+        QMetaObject::invokeMethod(transfer.loop, &QEventLoop::quit, Qt::QueuedConnection);
+        changed_.notify_all();
+    }
 }
 
 void HttpChannel::perform(Transfer& transfer) {
@@ -58,9 +142,9 @@ void HttpChannel::perform(Transfer& transfer) {
     constexpr int kMaxRedirects = 15;
     std::string url = transfer.url;
     bool post = true;
-    for (int redirects = 0;; ++redirects) {
+    for (int redirects = 0; !transfer.ended.load(); ++redirects) {
         BodySink sink{{}, options_.maxBodyBytes};
-        CURLcode code = performOnce(url, post ? &transfer.body : nullptr, sink, transfer.abort);
+        CURLcode code = performOnce(url, post ? &transfer.body : nullptr, sink, transfer.ended);
         long status = 0;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
         transfer.result.status = status;
@@ -80,10 +164,12 @@ void HttpChannel::perform(Transfer& transfer) {
 }
 
 CURLcode HttpChannel::performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
-                                  std::atomic<bool>& abort) {
+                                  const std::atomic<bool>& ended) {
     CURL* curl = curl_;
     // Every option is set anew for each request; the handle is not reset, which would switch off its cookies.
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // The exchange is HTTP/1.1 with its own header lines; over https curl would otherwise offer HTTP/2.
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     std::string userAgent = "User-Agent: " + options_.userAgent;
     std::vector<std::string> lines = {"Accept: */*"};
     if (formBody) {
@@ -116,62 +202,29 @@ CURLcode HttpChannel::performOnce(const std::string& url, const std::string* for
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = runToEnd(ended);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
     return code;
 }
 
-bool HttpChannel::waitForTurn() {
-    while (busy_) {
-        QEventLoop wait;
-        connect(this, &HttpChannel::freed, &wait, &QEventLoop::quit);
-        wait.exec();
-        // The loop ended without the channel coming free: the application is quitting.
-        if (busy_) return false;
+// Runs the transfer of curl_ until it is over or ended; end() wakes the wait on the network.
+CURLcode HttpChannel::runToEnd(const std::atomic<bool>& ended) {
+    curl_multi_add_handle(multi_, curl_);
+    // What an ended or broken run gives: anything but CURLE_OK.
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    while (!ended.load()) {
+        int running = 0;
+        if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
+        if (running == 0) {
+            int left = 0;
+            if (const CURLMsg* message = curl_multi_info_read(multi_, &left);
+                message && message->msg == CURLMSG_DONE)
+                code = message->data.result;
+            break;
+        }
+        curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
     }
-    return true;
-}
-
-HttpChannel::Result HttpChannel::post(const std::string& url, const std::string& formBody) {
-    if (!waitForTurn()) return {};
-    busy_ = true;
-    const unsigned generation = ++generation_;
-
-    Transfer transfer;
-    transfer.url = url;
-    transfer.body = formBody;
-    std::atomic<bool> done{false};
-    QEventLoop loop;
-    std::thread worker([&] {
-        perform(transfer);
-        done.store(true);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        // The channel comes free as soon as the handle is no longer used, not when this call has unwound:
-        // a request waiting inside this one's loop would otherwise wait for ever.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation_ == generation && busy_) {
-                    busy_ = false;
-                    emit freed();
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    if (!done.load()) loop.exec();
-    if (!done.load()) {
-        // The loop was ended from outside: the application is quitting. Stop the transfer and go.
-        transfer.abort.store(true);
-    }
-    worker.join();
-    if (generation_ == generation && busy_ && transfer.abort.load()) {
-        busy_ = false;
-        emit freed();
-    }
-    if (transfer.abort.load()) return {};
-    return std::move(transfer.result);
+    curl_multi_remove_handle(multi_, curl_);
+    return code;
 }

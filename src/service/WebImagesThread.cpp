@@ -126,14 +126,15 @@ int abortWhenStopping(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return loaders().stopping.load() ? 1 : 0;
 }
 
-// GETs `url` into the file. A failure leaves whatever arrived (possibly nothing) and is not reported.
-void fetchInto(int fd, const std::string& url) {
+// GETs `url` into the file; false when the transfer failed, leaving whatever arrived (possibly nothing).
+bool fetchInto(int fd, const std::string& url) {
     CURL* curl = curl_easy_init();
-    if (!curl) return;
+    if (!curl) return false;
     const std::string userAgent = config::userAgent();
     FileSink sink{fd};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1); // never HTTP/2, also over https
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); // every coding this libcurl can undo
@@ -150,8 +151,9 @@ void fetchInto(int fd, const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_perform(curl);
+    const CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    return result == CURLE_OK;
 }
 
 QByteArray readWholeFile(int fd) {
@@ -169,10 +171,11 @@ QByteArray readWholeFile(int fd) {
 }
 
 // Reads the bytes as JPEG whatever they are, and keeps what the picture box shows of it. A body that does not
-// begin with a JPEG start marker or end with its end marker (a PNG, an error page, a cut-off transfer) is
-// refused here, before the decoder would report it.
+// begin with a JPEG start marker (a PNG, an error page) is refused here, before the decoder would report it;
+// whether the rest is a picture is the decoder's to say, as bytes after the end marker (padding from cameras
+// and servers) are no fault.
 QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch) {
-    if (!bytes.startsWith("\xFF\xD8\xFF") || !bytes.endsWith("\xFF\xD9")) return {};
+    if (!bytes.startsWith("\xFF\xD8\xFF")) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -267,8 +270,10 @@ QImage TWebImagesThread::DownloadImage() {
     const int fd =
         ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return {};
-    fetchInto(fd, FUrl);
-    QImage picture = loaders().stopping.load() ? QImage() : readJpeg(readWholeFile(fd), FBoxSize, FStretch);
+    // The decoder would show a picture cut short by a broken transfer, grey where its end is missing.
+    const bool fetched = fetchInto(fd, FUrl);
+    QImage picture =
+        !fetched || loaders().stopping.load() ? QImage() : readJpeg(readWholeFile(fd), FBoxSize, FStretch);
     ::close(fd);
     // Removed whatever became of the picture, so failed fetches do not pile up in the temporary folder.
     DeleteFileSilently(fileName);

@@ -21,11 +21,10 @@ std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const st
     auto dataset = std::make_unique<AnswerDataset>();
     if (shownHint != QLatin1String("NO")) ShowProcess(2, shownHint);
 
-    bool failed = false;
     HttpChannel::Result answer = clHttp.post(url, form::encode(names, values));
-    if (!answer.ok) {
-        failed = true;
-    } else if (!answer.body.empty()) {
+    // A request dropped because the program is ending has nothing to tell the learner.
+    bool failed = !answer.ok && !answer.ended;
+    if (answer.ok && !answer.body.empty()) {
         try {
             dataset->Load(answer.body);
         } catch (const std::exception&) {
@@ -35,6 +34,10 @@ std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const st
     if (failed) messagebox::warning(QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常)."));
     ShowProcess(1, QStringLiteral("正在缓冲，请稍后..."));
     return dataset;
+}
+
+void TcIntf::EndRequests() {
+    clHttp.end();
 }
 
 std::string TcIntf::GetAppVersion(const std::string& path) {

@@ -24,6 +24,10 @@ public:
     std::unique_ptr<AnswerDataset> HttpPost(const std::string& url, const std::vector<std::string>& names,
                                             const std::vector<std::string>& values, const QString& hint);
 
+    // Drops the request that is out and every one waiting its turn, and every request asked later: each
+    // returns a closed answer at once, without the warning. For when the learner leaves the program.
+    void EndRequests();
+
     // "%d.%d.%d.%d" of the program file at `path`.
     static std::string GetAppVersion(const std::string& path);
 

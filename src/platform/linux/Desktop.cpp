@@ -12,10 +12,22 @@ namespace {
 Desktop systemDesktop;
 Desktop* current = &systemDesktop;
 
+bool isWebAddress(const QUrl& address) {
+    return address.isValid() && (address.scheme() == u"http" || address.scheme() == u"https") &&
+           !address.host().isEmpty();
+}
+
 } // namespace
 
-void Desktop::openUrl(const std::string& address) {
-    QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(address)));
+bool Desktop::openUrl(const std::string& address) {
+    const QUrl url(QString::fromStdString(address).trimmed());
+    if (!isWebAddress(url)) return false;
+    openWebAddress(url.toString().toStdString());
+    return true;
+}
+
+void Desktop::openWebAddress(const std::string& address) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
 bool Desktop::startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +22,20 @@ std::string withoutDeletedMark(std::string path) {
     constexpr std::string_view mark = " (deleted)";
     if (path.size() > mark.size() && path.ends_with(mark)) path.resize(path.size() - mark.size());
     return path;
+}
+
+// The player's channel takes only peers running as this user, so a process of another user (or one that
+// cannot be looked at) is never this learner's player.
+bool runsAsThisUser(const fs::path& processFolder) {
+    std::ifstream status(processFolder / "status");
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("Uid:")) continue;
+        std::istringstream ids(line.substr(4));
+        uid_t real = 0;
+        uid_t effective = 0;
+        return ids >> real >> effective && effective == ::getuid();
+    }
+    return false;
 }
 
 std::string firstCommandWord(const fs::path& cmdline) {
@@ -50,7 +66,7 @@ std::vector<std::string> runningProgramPaths() {
     std::vector<std::string> paths;
     std::error_code error;
     for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
-        if (!isProcessFolder(*it)) continue;
+        if (!isProcessFolder(*it) || !runsAsThisUser(it->path())) continue;
         std::string path = programPathOf(it->path());
         if (!path.empty()) paths.push_back(std::move(path));
     }

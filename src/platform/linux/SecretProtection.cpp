@@ -1,15 +1,13 @@
 #include "platform/SecretProtection.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <sodium.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The user's key is 32 random bytes in a file only the user can read; a secret is sealed with
 // libsodium's secret box (XSalsa20-Poly1305) as nonce followed by the box.
@@ -28,27 +26,24 @@ std::optional<std::string> readKey() {
     return std::string(key.constData(), key.size());
 }
 
+// Under the folder lock of the replacement, so copies of the client that start together agree on one key. A
+// file that holds no key (damaged, cut short) is replaced: what was sealed with it is lost either way.
 std::string createKey() {
-    QString path = keyFilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw std::runtime_error("cannot create the key folder");
-    std::string key(crypto_secretbox_KEYBYTES, '\0');
-    randombytes_buf(key.data(), key.size());
-    QByteArray native = QFile::encodeName(path);
-    // O_EXCL: when another copy of the client made the key first, its key wins and is read back.
-    int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        bool written =
-            ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!written) {
-            ::unlink(native.constData());
-            throw std::runtime_error("cannot write the key");
-        }
+    const QString path = keyFilePath();
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    try {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) throw std::runtime_error("no key folder");
+        FileReplacement replacement(nativePath);
+        if (auto existing = readKey()) return *existing;
+        std::string key(crypto_secretbox_KEYBYTES, '\0');
+        randombytes_buf(key.data(), key.size());
+        replacement.setPermissions(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        replacement.write(key);
+        replacement.commit();
         return key;
+    } catch (const std::exception&) {
+        throw KeyFileError(nativePath);
     }
-    if (auto existing = readKey()) return *existing;
-    throw std::runtime_error("cannot create the key");
 }
 
 void ensureSodium() {
@@ -56,6 +51,9 @@ void ensureSodium() {
 }
 
 } // namespace
+
+KeyFileError::KeyFileError(std::string path)
+    : std::runtime_error("cannot write " + path), path_(std::move(path)) {}
 
 std::string protectSecret(std::string_view plain) {
     ensureSodium();

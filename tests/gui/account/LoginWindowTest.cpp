@@ -1,5 +1,6 @@
 #include "FakeLoginHost.h"
 #include "FakeService.h"
+#include "Gate.h"
 #include "GuiTestKit.h"
 #include "Packets.h"
 #include "account/cLoginUnit.h"
@@ -13,8 +14,10 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace testsupport;
 
@@ -44,6 +47,14 @@ class LoginWindowTest : public QObject {
     std::unique_ptr<TcLoginForm> login;
 
     void answerLogin(const std::string& body) { service->route("/v1/login", ScriptedAnswer::ok(body)); }
+
+    // Leaves the window by its close button, its cancel button, or the window manager (Alt+F4, the taskbar).
+    void leave(const QString& how) {
+        if (how == QLatin1String("window"))
+            login->windowHandle()->close();
+        else
+            QTest::mouseClick(login->findChild<QToolButton*>(how), Qt::LeftButton);
+    }
 
     void signIn(const QString& user, const QString& password, bool remember) {
         login->eUser->setText(user);
@@ -282,18 +293,52 @@ private slots:
     }
 
     void closeAndCancelEmptyTheStatus_data() {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("how");
         QTest::newRow("close") << QStringLiteral("ButtonClose");
         QTest::newRow("cancel") << QStringLiteral("SpeedButton2");
+        QTest::newRow("window manager") << QStringLiteral("window");
     }
 
     void closeAndCancelEmptyTheStatus() {
-        QFETCH(QString, button);
+        QFETCH(QString, how);
         cIntf->Status = "0";
-        QTest::mouseClick(login->findChild<QToolButton*>(button), Qt::LeftButton);
+        leave(how);
         QVERIFY(cIntf->Status.empty());
         QCOMPARE(login->result(), int(QDialog::Rejected));
         QVERIFY(!login->isVisible());
+    }
+
+    void leavingWhileTheSignInIsOutDropsItsAnswer_data() { closeAndCancelEmptyTheStatus_data(); }
+
+    void leavingWhileTheSignInIsOutDropsItsAnswer() {
+        QFETCH(QString, how);
+        // The client abandons the held answer, so the service may reach the gate after the test has ended:
+        // the gate is shared with the handler, and opens as the test ends, whichever way it ends.
+        const auto held = std::make_shared<Gate>();
+        const auto release = qScopeGuard([held] { held->open(); });
+        service->route("/v1/login", [&, held](const RecordedRequest&) {
+            QMetaObject::invokeMethod(
+                login.get(),
+                [&] {
+                    leave(how);
+                    held->open();
+                },
+                Qt::QueuedConnection);
+            held->pass();
+            return ScriptedAnswer::ok(loginAnswer({"status", "name", "k"}, {"0", "张三", "KEY1"}));
+        });
+
+        signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
+
+        QVERIFY(cIntf->Status.empty());
+        QVERIFY(cIntf->Key.empty());
+        QVERIFY(cIntf->User.empty());
+        QCOMPARE(login->result(), int(QDialog::Rejected));
+        QVERIFY(!login->isVisible());
+        QVERIFY(messagebox::takeRecorded().empty());
+        QCOMPARE(service->requests().size(), 1u);
+        // The attempt itself was made, so its choice is stored as for any attempt.
+        QCOMPARE(host->writes, kRemembered);
     }
 
     void linkLabels_data() {

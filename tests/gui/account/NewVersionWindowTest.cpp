@@ -1,5 +1,6 @@
 #include "GuiTestKit.h"
 #include "account/cNewVersionUnit.h"
+#include "service/MessageBox.h"
 
 #include <QLabel>
 #include <QTest>
@@ -27,6 +28,41 @@ private slots:
         QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
         QCOMPARE(recordingDesktop.opened,
                  std::vector<QString>(2, QStringLiteral("http://download.test/setup")));
+        QVERIFY(window->isVisible());
+    }
+
+    // The address comes from the service: only a web address reaches the desktop, anything else is explained.
+    void downloadOpensOnlyWebAddresses_data() {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << QByteArray("https://download.test/qvl-setup.deb") << true;
+        QTest::newRow("upper-case scheme") << QByteArray("HTTP://download.test/setup") << true;
+        QTest::newRow("local file") << QByteArray("file:///home/ann/.bashrc") << false;
+        QTest::newRow("file without slashes") << QByteArray("file:/etc/passwd") << false;
+        QTest::newRow("custom handler") << QByteArray("steam://run/42") << false;
+        QTest::newRow("script") << QByteArray("javascript:alert(1)") << false;
+        QTest::newRow("web scheme without a host") << QByteArray("http:///etc/passwd") << false;
+        QTest::newRow("no scheme") << QByteArray("/usr/bin/xterm") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+
+    void downloadOpensOnlyWebAddresses() {
+        QFETCH(QByteArray, address);
+        QFETCH(bool, opened);
+        window->DownloadAddress = address.toStdString();
+        messagebox::takeRecorded();
+        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
+
+        QCOMPARE(recordingDesktop.opened.size(), opened ? 1u : 0u);
+        const auto shown = messagebox::takeRecorded();
+        if (opened) {
+            QVERIFY(shown.empty());
+        } else {
+            QCOMPARE(shown.size(), 1u);
+            QCOMPARE(shown[0].text, QStringLiteral("对不起，下载地址无效，无法打开。"));
+            QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));
+            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        }
         QVERIFY(window->isVisible());
     }
 

@@ -8,6 +8,7 @@
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
+#include "platform/TrayHost.h"
 #include "service/MessageBox.h"
 #include "service/PathQString.h"
 #include "service/cIntfUnit.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 
 using namespace testsupport;
+
+Q_DECLARE_METATYPE(platform::TrayHost)
 
 extern guitest::ClientArguments clientArguments;
 extern guitest::RecordingDesktop recordingDesktop;
@@ -109,6 +112,8 @@ private slots:
         QDir().mkpath(fromPath(platform::settingsDirectory()));
         messagebox::takeRecorded();
         recordingDesktop.opened.clear();
+        // No tray host unless a test has one; the machine's own session must not count.
+        platform::setTrayHostProbe([] { return platform::TrayHost::None; });
     }
 
     void cleanup() {
@@ -284,6 +289,75 @@ private slots:
         QVERIFY(minimised);
     }
 
+    // A StatusNotifierItem host reports a click as an activation and has no double-click; an XEmbed tray
+    // passes on both, and there the double-click alone brings the application back.
+    void trayIconBringsTheMinimisedClientBack_data() {
+        QTest::addColumn<platform::TrayHost>("host");
+        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<bool>("restores");
+        using platform::TrayHost;
+        QTest::newRow("status notifier: activation")
+            << TrayHost::StatusNotifier << QSystemTrayIcon::Trigger << true;
+        QTest::newRow("status notifier: double-click")
+            << TrayHost::StatusNotifier << QSystemTrayIcon::DoubleClick << true;
+        QTest::newRow("status notifier: menu")
+            << TrayHost::StatusNotifier << QSystemTrayIcon::Context << false;
+        QTest::newRow("status notifier: middle button")
+            << TrayHost::StatusNotifier << QSystemTrayIcon::MiddleClick << false;
+        QTest::newRow("xembed: click") << TrayHost::XEmbed << QSystemTrayIcon::Trigger << false;
+        QTest::newRow("xembed: double-click") << TrayHost::XEmbed << QSystemTrayIcon::DoubleClick << true;
+    }
+
+    void trayIconBringsTheMinimisedClientBack() {
+        QFETCH(platform::TrayHost, host);
+        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(bool, restores);
+        platform::setTrayHostProbe([host] { return host; });
+        bool iconWithTheMenu = false;
+        bool hiddenToTheTray = false;
+        bool shownAgain = false;
+        startClient([&](TcLoginForm& login) {
+            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+            QSystemTrayIcon* tray = cMainForm->RzTrayIcon1;
+            iconWithTheMenu = tray && tray->isVisible() && tray->contextMenu() == cMainForm->PopupMenu1;
+            hiddenToTheTray = !login.isVisible() && !login.isMinimized();
+            if (tray) emit tray->activated(reason);
+            shownAgain = login.isVisible();
+            // "退出" from the tray's menu ends the sign-in also while the window is hidden.
+            cMainForm->ItemExit->trigger();
+        });
+        QVERIFY(iconWithTheMenu);
+        QVERIFY(hiddenToTheTray);
+        QCOMPARE(shownAgain, restores);
+    }
+
+    // A client started at log-on can be up before the panel: the icon comes when the host does.
+    void trayHostThatComesLaterGetsTheIcon() {
+        auto host = std::make_shared<platform::TrayHost>(platform::TrayHost::None);
+        platform::setTrayHostProbe([host] { return *host; });
+        bool minimisedWithoutTray = false;
+        bool hiddenToTheLateIcon = false;
+        bool restoredByTheLateIcon = false;
+        startClient([&](TcLoginForm& login) {
+            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+            minimisedWithoutTray = !cMainForm->RzTrayIcon1 && login.isMinimized();
+            login.setWindowState(Qt::WindowNoState);
+
+            *host = platform::TrayHost::StatusNotifier;
+            if (QTest::qWaitFor([] { return cMainForm->RzTrayIcon1 != nullptr; }, 10000)) {
+                QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+                hiddenToTheLateIcon = !login.isVisible();
+                emit cMainForm->RzTrayIcon1->activated(QSystemTrayIcon::Trigger);
+                restoredByTheLateIcon = login.isVisible();
+            }
+            // "退出" from the tray's menu ends the sign-in also while the window is hidden.
+            cMainForm->ItemExit->trigger();
+        });
+        QVERIFY(minimisedWithoutTray);
+        QVERIFY(hiddenToTheLateIcon);
+        QVERIFY(restoredByTheLateIcon);
+    }
+
     void refusedSettingsWriteReachesTheDefaultErrorHandler() {
         QTemporaryDir scratch;
         QFile blocker(scratch.filePath(QStringLiteral("not-a-folder")));
@@ -349,7 +423,6 @@ private slots:
                                      "关于(Quorvel云客户端)", "-", "选项", "退出"}));
         QCOMPARE(mainForm->N6->actions(), QList<QAction*>{mainForm->ItemAutoRun});
         QCOMPARE(mainForm->ItemAutoRun->text(), QStringLiteral("开机时自动启动"));
-        QCOMPARE(mainForm->RzTrayIcon1->contextMenu(), mainForm->PopupMenu1);
     }
 
     void controlsAtTheirPlaces_data() {

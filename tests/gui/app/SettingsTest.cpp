@@ -5,10 +5,19 @@
 #include "service/MessageBox.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class SettingsTest : public QObject {
     Q_OBJECT
+
+    static QString keyFile() {
+        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/qvlClient/secret.key");
+    }
 
     static std::string stored(const char* key) {
         return profile::readValue(QFile::encodeName(settings::fileName()).toStdString(), "qvl_v1", key)
@@ -45,6 +54,60 @@ private slots:
                             stored.toStdString());
         QCOMPARE(settings::read("cPasswd", "default"), read.toStdString());
         QCOMPARE(UnprotectSettingText(ProtectSettingText(read.toStdString())), read.toStdString());
+    }
+
+    // A key file that holds no key is replaced by a fresh key: the password sealed with the old one reads as
+    // empty, and the next one is stored again.
+    void damagedKeyFileIsReplaced_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << QByteArray(31, 'k');
+        QTest::newRow("too long") << QByteArray(33, 'k');
+    }
+
+    void damagedKeyFileIsReplaced() {
+        QFETCH(QByteArray, damaged);
+        settings::write("cPasswd", "old pw");
+        QFile key(keyFile());
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(damaged);
+        key.close();
+
+        QCOMPARE(settings::read("cPasswd", "default"), std::string());
+        settings::write("cPasswd", "new pw");
+        QCOMPARE(settings::read("cPasswd", "default"), std::string("new pw"));
+        QCOMPARE(QFileInfo(keyFile()).size(), 32);
+    }
+
+    void keyFileIsForItsOwnerOnly() {
+        QFile::remove(keyFile());
+        const mode_t mask = ::umask(0);
+        const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+        settings::write("cPasswd", "pw");
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(keyFile()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0600));
+    }
+
+    // The learner reads the same "Unable to write to <file>" as for a refused settings write.
+    void keyThatCannotBeWrittenIsARefusedWrite() {
+        QTemporaryDir data;
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", savedData); });
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        // A file where the key's folder belongs.
+        QFile blocker(data.filePath(QStringLiteral("qvlClient")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        settings::write("cPasswd", "");
+
+        try {
+            settings::write("cPasswd", "pw");
+            QFAIL("no error raised");
+        } catch (const profile::WriteError& error) {
+            QCOMPARE(QString::fromLocal8Bit(error.what()), QStringLiteral("Unable to write to ") + keyFile());
+        }
+        QCOMPARE(stored("cPasswd"), std::string());
     }
 
     void defaultErrorHandlerText_data() {

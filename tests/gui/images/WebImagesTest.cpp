@@ -74,6 +74,11 @@ const std::vector<AnswerCase>& answerCases() {
         {"JPEG", [](const std::string&) { return ScriptedAnswer::ok(jpeg(), "image/jpeg"); }, true},
         {"JPEG labelled as HTML", [](const std::string&) { return ScriptedAnswer::ok(jpeg(), "text/html"); },
          true},
+        {"JPEG with zero padding after its end",
+         [](const std::string&) { return ScriptedAnswer::ok(jpeg() + std::string(64, '\0'), "image/jpeg"); },
+         true},
+        {"JPEG with text after its end",
+         [](const std::string&) { return ScriptedAnswer::ok(jpeg() + "trailer\r\n", "image/jpeg"); }, true},
         {"gzip-coded JPEG",
          [](const std::string&) {
              auto answer = ScriptedAnswer::ok(jpeg(), "image/jpeg");
@@ -95,6 +100,15 @@ const std::vector<AnswerCase>& answerCases() {
          [](const std::string&) {
              auto answer = ScriptedAnswer::ok(jpeg(), "image/jpeg");
              answer.cutAfter = 400;
+             return answer;
+         },
+         false},
+        {"JPEG cut inside its picture data",
+         [](const std::string&) {
+             const std::string body = jpeg();
+             auto answer = ScriptedAnswer::ok(body, "image/jpeg");
+             // The answer's head goes first, so the cut falls that far before the end marker.
+             answer.cutAfter = body.size();
              return answer;
          },
          false},

@@ -38,7 +38,7 @@ const QString kNoRight = QStringLiteral("对不起，您没有权限使用本次
 class StartRecordingDesktop : public platform::Desktop {
 public:
     std::vector<std::pair<QString, QStringList>> started;
-    void openUrl(const std::string&) override {}
+    void openWebAddress(const std::string&) override {}
     bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
         QStringList qtArguments;
         for (const std::string& argument : arguments)

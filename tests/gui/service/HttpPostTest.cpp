@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "Gate.h"
 #include "Packets.h"
 #include "service/MessageBox.h"
 #include "service/cIntfUnit.h"
@@ -7,6 +8,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <mutex>
 
 using namespace testsupport;
 
@@ -233,19 +237,56 @@ private slots:
         QVERIFY(!cProcessForm()->isVisible());
     }
 
-    void aRequestStartedDuringAnotherWaitsItsTurn() {
-        ScriptedAnswer slow = ScriptedAnswer::ok(makePacket({"n"}, {{"first"}}));
-        slow.delay = std::chrono::milliseconds(400);
-        service->route("/first", slow);
-        service->route("/second", ScriptedAnswer::ok(makePacket({"n"}, {{"second"}})));
-        std::string secondValue;
-        QTimer::singleShot(100, this, [&] {
-            auto second = intf->HttpPost(service->baseUrl() + "/second", {"k"}, {""}, {});
-            ReadAnswer([&] { secondValue = second->FieldByName("n").AsString(); });
+    void overlappingRequestsGoOutOneAfterAnotherInTurn_data() {
+        QTest::addColumn<int>("calls");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+    }
+
+    // The first answer is held until every later call is waiting; each later call is made from inside the
+    // wait of the one before it, as a click during a request would be.
+    void overlappingRequestsGoOutOneAfterAnotherInTurn() {
+        QFETCH(int, calls);
+        Gate firstAnswer;
+        std::mutex counting;
+        int inService = 0;
+        int mostAtOnce = 0;
+        std::vector<std::string> values(calls);
+        std::function<void(int)> ask = [&](int call) {
+            // The second call follows the first from the service, once the first request has arrived.
+            if (call > 0)
+                QTimer::singleShot(0, this,
+                                   [&, call] { call + 1 < calls ? ask(call + 1) : firstAnswer.open(); });
+            auto answer = post("/r" + std::to_string(call), {"k"}, {""}, QStringLiteral("NO"));
+            ReadAnswer([&] { values[call] = answer->FieldByName("n").AsString(); });
+        };
+        service->setHandler([&](const RecordedRequest& request) {
+            {
+                std::lock_guard lock(counting);
+                mostAtOnce = std::max(mostAtOnce, ++inService);
+            }
+            if (request.target == "/r0") {
+                QMetaObject::invokeMethod(
+                    this, [&] { ask(1); }, Qt::QueuedConnection);
+                firstAnswer.pass();
+            }
+            std::lock_guard lock(counting);
+            --inService;
+            return ScriptedAnswer::ok(makePacket({"n"}, {{request.target}}));
         });
-        auto first = post("/first");
-        QTRY_COMPARE(secondValue, std::string("second"));
-        QCOMPARE(first->FieldByName("n").AsString(), std::string("first"));
+
+        ask(0);
+
+        QStringList expected, seen, read;
+        for (int call = 0; call < calls; ++call) {
+            expected << QStringLiteral("/r%1").arg(call);
+            read << QString::fromStdString(values[call]);
+        }
+        for (const auto& request : service->requests())
+            seen << QString::fromStdString(request.target);
+        QCOMPARE(seen, expected);
+        QCOMPARE(read, expected);
+        QCOMPARE(mostAtOnce, 1);
         QVERIFY(messagebox::takeRecorded().empty());
     }
 };

@@ -144,6 +144,47 @@ private slots:
         QVERIFY(messagebox::takeRecorded().empty());
     }
 
+    // Where the short date format has a two-digit year, the birthday goes out with four digits, so that the
+    // service keeps its century; both forms are read.
+    void birthdayKeepsItsCentury_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QByteArray>("sent");
+        const QDate birthday(2005, 3, 4);
+        QTest::newRow("en_US four-digit year")
+            << "en_US" << QByteArray("3/4/2005") << birthday << QByteArray("3/4/2005");
+        QTest::newRow("en_US packet date")
+            << "en_US" << QByteArray("20050304") << birthday << QByteArray("3/4/2005");
+        QTest::newRow("en_US two-digit year")
+            << "en_US" << QByteArray("3/4/05") << QDate(1905, 3, 4) << QByteArray("3/4/1905");
+        QTest::newRow("de_DE two-digit format")
+            << "de_DE" << QByteArray("04.03.2005") << birthday << QByteArray("04.03.2005");
+        QTest::newRow("zh_CN four-digit format")
+            << "zh_CN" << QByteArray("2005/3/4") << birthday << QByteArray("2005/3/4");
+    }
+
+    void birthdayKeepsItsCentury() {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, served);
+        QFETCH(QDate, shown);
+        QFETCH(QByteArray, sent);
+        QLocale::setDefault(QLocale(locale));
+        const auto systemLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        service->route("/v1/basic",
+                       ScriptedAnswer::ok(profile({"", "李四", "1", served.toStdString(), "", ""})));
+        service->route("/v1/update", ScriptedAnswer::ok(makePacket({"status", "k"}, {{"1", "KEY2"}})));
+        open(*form);
+        QCOMPARE(form->ebirthday->date(), shown);
+
+        form->SpeedButton1->click();
+        const auto requests = service->requestsTo("/v1/update");
+        QCOMPARE(requests.size(), 1u);
+        QCOMPARE(requests[0].formFields()[5],
+                 (std::pair<std::string, std::string>("birthday", sent.toStdString())));
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
     void showsTheLearnersPicture() {
         service->route("/face.jpg", ScriptedAnswer::ok(jpeg(), "image/jpeg"));
         service->route("/v1/basic", ScriptedAnswer::ok(profile({service->baseUrl() + "/face.jpg", "李四"})));
@@ -225,6 +266,8 @@ private slots:
     void savesTheProfile() {
         QFETCH(QString, newPassword);
         service->route("/v1/update", ScriptedAnswer::ok(makePacket({"status", "k"}, {{"1", "KEY2"}})));
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const auto systemLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         openFullProfile();
         form->eNewPasswd->setText(newPassword);
         form->eOkPasswd->setText(newPassword);
@@ -239,7 +282,7 @@ private slots:
                                                    {"newpass", password},
                                                    {"name", "李四"},
                                                    {"sex", "1"},
-                                                   {"birthday", shortDate(kBirthday).toStdString()},
+                                                   {"birthday", "2/15/1990"},
                                                    {"email", "li@example.cn"},
                                                    {"address", "北京市"}}));
         QCOMPARE(cIntf->Key, std::string("KEY2"));
