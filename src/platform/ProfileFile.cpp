@@ -55,7 +55,7 @@ void writeValue(const std::filesystem::path& filePath, std::string_view section,
             section, key, value);
         replacement.commit();
     } catch (const std::exception&) {
-        throw WriteError("Unable to write to " + filePath.string());
+        throw WriteError(filePath.string());
     }
 }
 

@@ -11,9 +11,10 @@
 // A profile file on disk, read and written one key at a time by the rules of core/ProfileRules.h.
 namespace profile {
 
+// A file the system refused to write: "Unable to write to <file>".
 class WriteError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit WriteError(const std::string& filePath) : std::runtime_error("Unable to write to " + filePath) {}
 };
 
 // The value of `key` in `section`, cut to kMaxValueLength; nullopt when the file, the section or the key is
