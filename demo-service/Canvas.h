@@ -28,6 +28,8 @@ public:
     void blend(int x, int y, Rgb colour, int coverage);
 
     void saveJpeg(const std::string& path) const;
+    // RGB, row after row, three bytes a pixel.
+    const std::uint8_t* rgb() const { return pixels_.data(); }
 
 private:
     int width_, height_;

@@ -171,7 +171,7 @@ Answer CourseService::course(const Form& form) {
 
 Answer CourseService::freeLessons(const Form&) {
     DataPacket packet = itemPacket();
-    for (auto& row : db_.rows("SELECT id, sound, name FROM free_items ORDER BY position"))
+    for (auto& row : db_.rows("SELECT id, video, name FROM free_items ORDER BY position"))
         addItemRow(packet, row[0], row[1].empty() ? "" : lessonAddress(row[1]), row[2]);
     return {std::move(packet)};
 }
@@ -203,7 +203,7 @@ Answer CourseService::detail(const Form& form) {
     DataPacket packet = detailPacket();
     if (auto learner = learnerOf(form))
         for (auto& row :
-             db_.rows(std::string("SELECT i.sound FROM items i JOIN courses c ON c.id = i.course_id") +
+             db_.rows(std::string("SELECT i.video FROM items i JOIN courses c ON c.id = i.course_id") +
                           openRoomsOfLearner + " AND i.play_key = ?",
                       {*learner, field(form, "purl")}))
             packet.addRow({lessonAddress(row[0])});

@@ -1,6 +1,7 @@
 #include "HttpFront.h"
 
 #include "CourseService.h"
+#include "LessonVideos.h"
 #include "Secrets.h"
 #include "TextInput.h"
 
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace demo {
 
@@ -46,7 +49,8 @@ void logRequest(const httplib::Request& request, const httplib::Response& respon
 
 } // namespace
 
-void installRoutes(httplib::Server& server, CourseService& service, const std::filesystem::path& dataDir) {
+void installRoutes(httplib::Server& server, CourseService& service, LessonVideos& videos,
+                   const std::filesystem::path& dataDir) {
     server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         requestStart = Clock::now();
         if (request.method != "POST" && isEndpoint(request.path)) {
@@ -76,8 +80,19 @@ void installRoutes(httplib::Server& server, CourseService& service, const std::f
         });
 
     server.set_file_extension_and_mimetype_mapping("jpg", "image/jpeg");
-    server.set_file_extension_and_mimetype_mapping("wav", "audio/wav");
+    server.set_file_extension_and_mimetype_mapping("mp4", "video/mp4");
+    // A video already made is a plain file under the mount point; this route only sees the first request.
     server.set_mount_point("/media", (dataDir / "media").string());
+    server.Get(R"(/media/lessons/([a-z0-9-]+\.mp4))",
+               [&videos](const httplib::Request& request, httplib::Response& response) {
+                   const auto video = videos.videoOf(request.matches[1].str());
+                   if (!video) {
+                       response.status = 404;
+                       return;
+                   }
+                   std::ifstream file(*video, std::ios::binary);
+                   response.set_content(std::string(std::istreambuf_iterator<char>(file), {}), "video/mp4");
+               });
 }
 
 } // namespace demo

@@ -1,13 +1,11 @@
 #include "Seed.h"
 
 #include "Database.h"
+#include "LessonVideos.h"
 #include "Lettering.h"
 #include "Pictures.h"
 #include "Secrets.h"
 #include "SeedContent.h"
-#include "Tones.h"
-
-#include <cstdio>
 
 namespace demo {
 
@@ -49,32 +47,23 @@ CREATE TABLE courses (
     name TEXT NOT NULL,
     cover TEXT NOT NULL
 );
--- A header row has no play key and no sound.
+-- A header row has no play key and no video.
 CREATE TABLE items (
     id INTEGER PRIMARY KEY,
     course_id INTEGER NOT NULL REFERENCES courses(id),
     position INTEGER NOT NULL,
     name TEXT NOT NULL,
     play_key TEXT UNIQUE,
-    sound TEXT
+    video TEXT
 );
 CREATE INDEX items_by_course ON items(course_id, position);
 CREATE TABLE free_items (
     id INTEGER PRIMARY KEY,
     position INTEGER NOT NULL,
     name TEXT NOT NULL,
-    sound TEXT
+    video TEXT
 );
 )";
-
-// Lessons share a small set of generated sounds instead of one file each (the largest course has 990).
-constexpr int soundCount = 12;
-
-std::string soundName(std::int64_t itemId) {
-    char name[32];
-    std::snprintf(name, sizeof name, "lesson-%02d.wav", static_cast<int>(itemId % soundCount) + 1);
-    return name;
-}
 
 bool isHeader(const std::string& entry) {
     return !entry.empty() && entry.front() == '#';
@@ -103,10 +92,10 @@ void insertRooms(Database& db, const fs::path& pictures, Lettering& lettering) {
                     db.run("INSERT INTO items (id, course_id, position, name) VALUES (?, ?, ?, ?)",
                            {id, course.id, ++itemPosition, entryName(entry)});
                 else
-                    db.run("INSERT INTO items (id, course_id, position, name, play_key, sound) "
+                    db.run("INSERT INTO items (id, course_id, position, name, play_key, video) "
                            "VALUES (?, ?, ?, ?, ?, ?)",
                            {id, course.id, ++itemPosition, entryName(entry), "L" + std::to_string(id),
-                            soundName(id)});
+                            LessonVideos::courseLessonFile(id)});
             }
         }
     }
@@ -137,8 +126,8 @@ void insertFreeLessons(Database& db) {
         if (isHeader(entry))
             db.run("INSERT INTO free_items (position, name) VALUES (?, ?)", {position, entryName(entry)});
         else
-            db.run("INSERT INTO free_items (position, name, sound) VALUES (?, ?, ?)",
-                   {position, entryName(entry), soundName(position)});
+            db.run("INSERT INTO free_items (position, name, video) VALUES (?, ?, ?)",
+                   {position, entryName(entry), LessonVideos::freeLessonFile(position)});
     }
 }
 
@@ -150,9 +139,8 @@ void seedIfNew(Database& db, const fs::path& dataDir) {
     const fs::path pictures = dataDir / "media" / picturesFolder;
     const fs::path lessons = dataDir / "media" / lessonsFolder;
     fs::create_directories(pictures);
+    // Lesson videos are made on their first request (see LessonVideos), not here.
     fs::create_directories(lessons);
-    for (int sound = 1; sound <= soundCount; ++sound)
-        tones::writeLessonSound(lessons / soundName(sound - 1), sound);
 
     // One transaction: a start that dies half-way leaves no tables, and the next start seeds again.
     Lettering lettering;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
+#include <vector>
 
 namespace demo::tones {
 
-// A short PCM WAV file (16 kHz, 16-bit, mono) of three soft chimes; `index` picks the notes, so that the
-// lessons sound different from one another.
-void writeLessonSound(const std::string& path, int index);
+// Three soft chimes (about 2.4 s), mono samples from -1 to 1 at `sampleRate`; `index` picks the notes, so
+// that the lessons sound different from one another.
+std::vector<float> lessonChimes(int index, int sampleRate);
 
 } // namespace demo::tones

@@ -2,6 +2,7 @@
 #include "CourseService.h"
 #include "Database.h"
 #include "HttpFront.h"
+#include "LessonVideos.h"
 #include "Options.h"
 #include "Seed.h"
 #include "Sessions.h"
@@ -59,7 +60,8 @@ int run(const demo::Options& options) {
     demo::CourseService service(db, sessions,
                                 {options.mediaBase.empty() ? address : options.mediaBase,
                                  *demo::parseVersion(options.minVersion), options.minVersion});
-    demo::installRoutes(server, service, dataDir);
+    demo::LessonVideos videos(db, dataDir / "media" / demo::lessonsFolder);
+    demo::installRoutes(server, service, videos, dataDir);
 
     std::thread listener([&server] { server.listen_after_bind(); });
     // A stop before the server runs would be lost, so the address (the sign that stopping works) waits.

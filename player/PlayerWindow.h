@@ -1,40 +1,81 @@
 #pragma once
 
 #include "PlayText.h"
+#include "ResumeStore.h"
+#include "TroubleCheck.h"
 
+#include <QMediaPlayer>
 #include <QWidget>
 
+class ControlBar;
 class QAudioOutput;
 class QLabel;
-class QMediaPlayer;
-class QSlider;
-class QToolButton;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
 class QVideoWidget;
 
 // The exact title the client looks for when it hands a lesson to a running player.
 QString playerWindowTitle();
 
-// Shows a lesson's title and plays its address, audio or video, with play/pause and a position bar.
+// Plays one lesson at a time with the controls and keys of a desktop player, continues each lesson where this
+// user left it, and shows any trouble in the window with a way to try again.
 class PlayerWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PlayerWindow(QWidget* parent = nullptr);
+    explicit PlayerWindow(const QString& resumeFile = ResumeStore::defaultPath(), QWidget* parent = nullptr);
+    ~PlayerWindow() override;
 
-    // Replaces whatever lesson was playing.
+    // Replaces whatever lesson was playing, keeping its place first.
     void play(const PlayText& lesson);
+    // Shows the window in front, out of the task bar if it was minimised.
+    void bringToFront();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isOnPicture(QObject* watched, const QPoint& globalPosition) const;
+    void renewPlayer();
+    void addKeys();
+    void load();
     void togglePlaying();
-    void showPosition(qint64 position);
-    void showDuration(qint64 duration);
-    void showProblem(const QString& text);
+    void skip(qint64 milliseconds);
+    void changeVolume(int steps);
+    void setVolume(float volume);
+    void setMuted(bool muted);
+    void setSpeed(double speed);
+    bool hasLoaded() const;
+    void toggleFullScreen();
+    void leaveFullScreen();
+    void followStatus(QMediaPlayer::MediaStatus status);
+    void resumeIfReady();
+    void startOver();
+    void showProblem(QMediaPlayer::Error error, const QString& detail);
+    void explainProblem(TroubleCheck::Cause cause, int httpStatus);
+    void showProblemText(const QString& text);
+    void fitToVideo();
+    void keepPlace();
 
-    QMediaPlayer* player_;
+    ResumeStore store_;
+    PlayText lesson_;
+    qint64 resumeAt_ = 0; // a place to continue from once the lesson can seek
+    bool fitted_ = false;
+    quint64 lastDoubleClick_ = 0; // one double-click reaches both the picture's window and its widget
+
+    QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_;
     QLabel* title_;
+    QStackedWidget* screen_;
     QVideoWidget* video_;
     QLabel* problem_;
-    QToolButton* playPause_;
-    QSlider* position_;
-    QLabel* time_;
+    QPushButton* retry_;
+    QLabel* buffering_;
+    QLabel* notice_;
+    QPushButton* startOver_;
+    ControlBar* controls_;
+    QTimer* noticeTimer_;
+    QTimer* keepTimer_;
+    TroubleCheck* troubleCheck_;
+    QString problemDetail_; // the media framework's own words, kept under the learner's
 };

@@ -1,3 +1,4 @@
+#include "PitchKeepingSink.h"
 #include "PlayReport.h"
 #include "PlayText.h"
 #include "PlayerWindow.h"
@@ -5,6 +6,7 @@
 #include "platform/WindowChannel.h"
 
 #include <QApplication>
+#include <QVideoWidget>
 
 #include <functional>
 
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!registerPitchKeepingSink())
+        qWarning("qvlPlay: no scaletempo element; speech will change pitch with the speed");
     PlayerWindow window;
     const auto take = [&window](const QString& text) {
         if (text.isEmpty()) return;
@@ -36,10 +40,11 @@ int main(int argc, char** argv) {
     };
     onRecord = [&](const platform::CopyDataRecord& record) {
         take(playTextFromRecord(record));
-        window.raise();
-        window.activateWindow();
+        window.bringToFront();
     };
-    window.show();
+    reportFirstFrame(window.findChild<QVideoWidget*>()->videoSink());
+    // The lesson first: the media framework builds its stream on its own threads while the window comes up.
     take(commandText);
+    window.show();
     return app.exec();
 }

@@ -116,7 +116,7 @@ void TcLoginForm::buildControls() {
     eUIStyle->setFont(boldFont(12));
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
         setColour(eUIStyle, role, QColor(0xFF, 0x80, 0x00));
-    connect(eUIStyle, &QComboBox::currentIndexChanged, this, &TcLoginForm::eUIStyleChange);
+    connect(eUIStyle, &QComboBox::activated, this, &TcLoginForm::eUIStyleChange);
 
     Label1 = label(PanelClient, "Label1", {338, 285, 66, 12}, QStringLiteral("用户/卡号："));
     eUser = loginBox(PanelClient, "eUser", {409, 279, 180, 24}, Qt::red);

@@ -223,19 +223,21 @@ const std::vector<Step> steps = {
         .rows(1)
         .fields("purl")
         .has({lessonAddress})
-        .keep("sound", "purl"),
+        .keep("video", "purl"),
     post("lesson not held", "/v1/detail", {{"k", "${k2}"}, {"purl", "${play}"}}).rows(0).fields("purl"),
     post("unknown play key", "/v1/detail", {{"k", "${k1}"}, {"purl", "L999999"}}).rows(0),
 
     // Media.
     get("room face", "${face}").has({"Content-Type: image/jpeg"}).picture("100x100"),
     get("course cover", "${cover}").picture("114x159"),
-    get("lesson sound", "${sound}").has({"Content-Type: audio/wav", "RIFF", "WAVEfmt "}),
-    get("part of a sound", "${sound}")
+    // The first request makes the video, the second finds it made: both must serve the same whole file.
+    get("lesson video", "${video}").has({"Content-Type: video/mp4", "ftyp", "moov", "mdat"}),
+    get("part of a video", "${video}")
         .header("Range", "bytes=0-11")
         .status(206)
-        .has({"Content-Range: bytes 0-11/"})
-        .lacks({"fmt "}),
+        .has({"Content-Range: bytes 0-11/", "Content-Length: 12"}),
+    get("video of no lesson", "/media/lessons/lesson-999999.mp4").status(404),
+    get("video of a header row", "/media/lessons/lesson-1001.mp4").status(404),
     get("missing picture", "/media/pictures/none.jpg").status(404),
 
     // Profile and its update (on demo3, whose password changes).
@@ -316,8 +318,11 @@ TEST(DemoService, AnswersEveryEndpointFromItsSeed) {
     ASSERT_FALSE(shortIdleService.address().empty());
     httplib::Client mainClient(mainService.address());
     httplib::Client shortIdleClient(shortIdleService.address());
-    for (auto* client : {&mainClient, &shortIdleClient})
+    for (auto* client : {&mainClient, &shortIdleClient}) {
         client->set_decompress(false);
+        // A lesson video is made on its first request, which takes seconds, more under a sanitizer.
+        client->set_read_timeout(120);
+    }
 
     std::map<std::string, std::string> vars = {{"base", mainService.address()}};
     for (const Step& step : steps) {

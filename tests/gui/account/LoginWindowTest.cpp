@@ -9,6 +9,7 @@
 #include "service/cIntfUnit.h"
 #include "service/cProcessUnit.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEnterEvent>
@@ -445,6 +446,18 @@ private slots:
                 next = next->nextInFocusChain();
             QCOMPARE(next, expected[i + 1]);
         }
+    }
+
+    // The list holds one style, so picking it never changes the index; the pick alone moves on to the user
+    // box.
+    void pickingTheStyleMovesToTheUserBox() {
+        QApplication::setActiveWindow(login.get());
+        login->ePasswd->setFocus();
+        login->eUIStyle->showPopup();
+        QAbstractItemView* list = login->eUIStyle->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), login->eUser);
     }
 };
 

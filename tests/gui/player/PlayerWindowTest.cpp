@@ -1,0 +1,363 @@
+#include "PlayerWindow.h"
+#include "ControlBar.h"
+#include "Gate.h"
+#include "LessonVideo.h"
+#include "Lettering.h"
+#include "PitchKeepingSink.h"
+#include "ResumeStore.h"
+
+#include <httplib.h>
+
+#include <QAudioOutput>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVideoWidget>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr qint64 lessonMs = demo::video::lessonSeconds * 1000;
+// Seeks land on the key frame before the place asked for; the lessons have one each second.
+constexpr qint64 seekTolerance = 1000;
+constexpr int loadTimeout = 20000;
+
+// Serves the lesson folder with Range, as the demo service does; "/held.mp4" waits for the test's gate.
+class LessonServer {
+public:
+    explicit LessonServer(const QString& folder) {
+        server_.set_mount_point("/", folder.toStdString());
+        server_.Get("/held.mp4", [this, folder](const httplib::Request&, httplib::Response& response) {
+            gate_.pass();
+            QFile file(folder + QStringLiteral("/lesson.mp4"));
+            file.open(QIODevice::ReadOnly);
+            response.set_content(file.readAll().toStdString(), "video/mp4");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~LessonServer() {
+        gate_.open();
+        server_.stop();
+        thread_.join();
+    }
+    QString address(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(port_).arg(path);
+    }
+    testsupport::Gate& gate() { return gate_; }
+
+private:
+    httplib::Server server_;
+    testsupport::Gate gate_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+QMediaPlayer& playerOf(PlayerWindow& window) {
+    return *window.findChild<QMediaPlayer*>();
+}
+
+template <class T> T& part(PlayerWindow& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(found);
+    return *found;
+}
+
+// Whether the lesson moves on faster than the wall clock by `factor`, over a second and more. The bound sits
+// well below the speed asked for (1.5), so that a busy machine does not fail it; at 1× it would not be met.
+bool playsFasterThanTheClock(QMediaPlayer& player, double factor) {
+    QTest::qWait(300); // past the seek that applies the speed
+    const qint64 from = player.position();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1500);
+    const double moved = player.position() - from;
+    return moved > factor * clock.elapsed();
+}
+
+bool near(qint64 actual, qint64 wanted) {
+    return std::abs(actual - wanted) <= seekTolerance;
+}
+
+} // namespace
+
+class PlayerWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    QString lessonPath_;
+    std::unique_ptr<LessonServer> server_;
+    int resumeFiles_ = 0;
+
+    // A resume file of each test's own, so that no test continues where another left off.
+    QString freshResumeFile() {
+        return folder_.filePath(QStringLiteral("resume-%1.json").arg(++resumeFiles_));
+    }
+
+    // Opens the lesson and waits until it plays with its length known.
+    void openLesson(PlayerWindow& window, const QString& address) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.play({address, QStringLiteral("第一课 正数和负数")});
+        QTRY_VERIFY_WITH_TIMEOUT(near(playerOf(window).duration(), lessonMs), loadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(playerOf(window).isSeekable(), loadTimeout);
+    }
+
+    void pauseAt(PlayerWindow& window, qint64 position) {
+        QMediaPlayer& player = playerOf(window);
+        if (player.playbackState() == QMediaPlayer::PlayingState) QTest::keyClick(&window, Qt::Key_Space);
+        QTRY_COMPARE(player.playbackState(), QMediaPlayer::PausedState);
+        player.setPosition(position);
+        QTRY_VERIFY(near(player.position(), position));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        // As the player's main() does, so that the sound runs through the same sink.
+        QVERIFY(registerPitchKeepingSink());
+        lessonPath_ = folder_.filePath(QStringLiteral("lesson.mp4"));
+        demo::Lettering lettering;
+        demo::video::writeLessonVideo(lessonPath_.toStdString(), {"有理数", "正数和负数", 1}, lettering);
+        QFile broken(folder_.filePath(QStringLiteral("broken.mp4")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray("this is no video at all\n").repeated(200));
+        broken.close();
+        server_ = std::make_unique<LessonServer>(folder_.path());
+    }
+
+    void opensTheLessonAndShowsItsLength() {
+        PlayerWindow window(freshResumeFile());
+        openLesson(window, lessonPath_);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel课件播放器"));
+        QVERIFY(window.findChild<QLabel*>()->text().contains(QStringLiteral("第一课 正数和负数")));
+        QCOMPARE(part<QSlider>(window, "seekBar").maximum(), playerOf(window).duration());
+        QTRY_VERIFY(playerOf(window).position() > 300);
+        QVERIFY(!part<QLabel>(window, "problem").isVisible());
+    }
+
+    void seeksWhereAsked() {
+        PlayerWindow window(freshResumeFile());
+        openLesson(window, server_->address(QStringLiteral("lesson.mp4")));
+        QMediaPlayer& player = playerOf(window);
+        pauseAt(window, 10000);
+
+        QTest::keyClick(&window, Qt::Key_Right);
+        QTRY_VERIFY(near(player.position(), 15000));
+        QTest::keyClick(&window, Qt::Key_Left);
+        QTest::keyClick(&window, Qt::Key_Left);
+        QTRY_VERIFY(near(player.position(), 5000));
+
+        // Dragging the seek bar.
+        QSlider& seekBar = part<QSlider>(window, "seekBar");
+        seekBar.setSliderDown(true);
+        seekBar.setSliderPosition(18000);
+        seekBar.setSliderDown(false);
+        QTRY_VERIFY(near(player.position(), 18000));
+
+        // Near the end, a skip stops at the end rather than past it.
+        QTest::keyClick(&window, Qt::Key_Right);
+        QTRY_VERIFY(player.position() >= lessonMs - seekTolerance);
+    }
+
+    void speedVolumeAndMuteChangeThePlayerAndAreRemembered() {
+        const QString resumeFile = freshResumeFile();
+        {
+            PlayerWindow window(resumeFile);
+            openLesson(window, lessonPath_);
+            QMediaPlayer& player = playerOf(window);
+            QSignalSpy rates(&player, &QMediaPlayer::playbackRateChanged);
+            QComboBox& speed = part<QComboBox>(window, "speed");
+            speed.setCurrentIndex(speed.findData(1.5));
+            QCOMPARE(player.playbackRate(), 1.5);
+            QCOMPARE(rates.size(), 1);
+            QVERIFY(playsFasterThanTheClock(player, 1.25));
+
+            const float before = player.audioOutput()->volume();
+            QTest::keyClick(&window, Qt::Key_Down);
+            QTest::keyClick(&window, Qt::Key_Down);
+            QVERIFY(player.audioOutput()->volume() < before - 0.05f);
+            for (QToolButton* button : window.findChildren<QToolButton*>())
+                if (button->toolTip() == QStringLiteral("静音")) button->click();
+            QVERIFY(player.audioOutput()->isMuted());
+        }
+        PlayerWindow again(resumeFile);
+        openLesson(again, lessonPath_);
+        QCOMPARE(playerOf(again).playbackRate(), 1.5);
+        // Remembered speeds must reach the stream too, not only the player's setting.
+        QVERIFY(playsFasterThanTheClock(playerOf(again), 1.25));
+        QCOMPARE(part<QComboBox>(again, "speed").currentData().toDouble(), 1.5);
+        QVERIFY(std::abs(playerOf(again).audioOutput()->volume() - 0.7f) < 0.01f);
+        QVERIFY(playerOf(again).audioOutput()->isMuted());
+        // Up unmutes as well as raising the volume.
+        QTest::keyClick(&again, Qt::Key_Up);
+        QVERIFY(!playerOf(again).audioOutput()->isMuted());
+    }
+
+    void aRestartedPlayerContinuesWhereTheLessonWasLeft() {
+        const QString resumeFile = freshResumeFile();
+        const QString address = server_->address(QStringLiteral("lesson.mp4"));
+        {
+            PlayerWindow window(resumeFile);
+            openLesson(window, address);
+            pauseAt(window, 12000);
+        }
+        {
+            PlayerWindow window(resumeFile);
+            openLesson(window, address);
+            QTRY_VERIFY(near(playerOf(window).position(), 12000));
+            QLabel& notice = part<QLabel>(window, "resumeNotice");
+            QVERIFY(notice.isVisible());
+            QCOMPARE(notice.text(), QStringLiteral("从 00:12 继续播放"));
+            part<QPushButton>(window, "startOver").click();
+            QTRY_VERIFY(playerOf(window).position() < seekTolerance);
+            QVERIFY(!notice.isVisible());
+        }
+        // Started over and left near the start: nothing to continue from.
+        PlayerWindow window(resumeFile);
+        openLesson(window, address);
+        QVERIFY(!part<QLabel>(window, "resumeNotice").isVisible());
+    }
+
+    void aLessonWatchedToItsEndStartsFromTheBeginning() {
+        const QString resumeFile = freshResumeFile();
+        {
+            PlayerWindow window(resumeFile);
+            openLesson(window, lessonPath_);
+            pauseAt(window, lessonMs - 1500);
+            QTest::keyClick(&window, Qt::Key_Space);
+            QTRY_COMPARE_WITH_TIMEOUT(playerOf(window).mediaStatus(), QMediaPlayer::EndOfMedia, loadTimeout);
+        }
+        PlayerWindow window(resumeFile);
+        openLesson(window, lessonPath_);
+        QVERIFY(playerOf(window).position() < 5000);
+        QVERIFY(!part<QLabel>(window, "resumeNotice").isVisible());
+    }
+
+    void aNewLessonReplacesTheOneThatPlays() {
+        const QString resumeFile = freshResumeFile();
+        PlayerWindow window(resumeFile);
+        openLesson(window, lessonPath_);
+        pauseAt(window, 9000);
+        openLesson(window, server_->address(QStringLiteral("lesson.mp4")));
+        QCOMPARE(playerOf(window).source(), QUrl(server_->address(QStringLiteral("lesson.mp4"))));
+        // The lesson that was replaced kept its place.
+        QVERIFY(near(ResumeStore(resumeFile).positionOf(lessonPath_), 9000));
+    }
+
+    void showsTroubleWithARetry_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:9/lesson.mp4")
+                                     << QStringLiteral("无法连接到课件地址");
+        QTest::newRow("not found") << QStringLiteral("missing.mp4") << QStringLiteral("找不到这节课的课件");
+        QTest::newRow("no such file")
+            << QStringLiteral("/no/such/lesson.mp4") << QStringLiteral("找不到这节课的课件");
+        QTest::newRow("not a video") << QStringLiteral("broken.mp4")
+                                     << QStringLiteral("这节课的课件格式无法解码");
+    }
+    void showsTroubleWithARetry() {
+        QFETCH(QString, address);
+        QFETCH(QString, cause);
+        if (!address.contains(u'/')) address = server_->address(address);
+        PlayerWindow window(freshResumeFile());
+        window.show();
+        window.play({address, QStringLiteral("坏的课")});
+        QLabel& problem = part<QLabel>(window, "problem");
+        QPushButton& retry = part<QPushButton>(window, "retry");
+        QTRY_VERIFY_WITH_TIMEOUT(problem.isVisible(), loadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(problem.text().startsWith(cause), qPrintable(problem.text()), loadTimeout);
+        QVERIFY(retry.isVisible());
+
+        // Retry loads the address again and, when it fails again, says so again.
+        retry.click();
+        QVERIFY(!problem.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(problem.isVisible(), loadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(problem.text().startsWith(cause), loadTimeout);
+    }
+
+    void aRetryPlaysOnceTheLessonIsThere() {
+        const QString name = QStringLiteral("late.mp4");
+        PlayerWindow window(freshResumeFile());
+        window.show();
+        window.play({server_->address(name), QStringLiteral("迟到的课")});
+        QTRY_VERIFY_WITH_TIMEOUT(part<QLabel>(window, "problem").isVisible(), loadTimeout);
+        QVERIFY(QFile::copy(lessonPath_, folder_.filePath(name)));
+        part<QPushButton>(window, "retry").click();
+        QTRY_VERIFY_WITH_TIMEOUT(near(playerOf(window).duration(), lessonMs), loadTimeout);
+        QVERIFY(!part<QLabel>(window, "problem").isVisible());
+    }
+
+    void showsBufferingWhileTheStreamIsHeld() {
+        PlayerWindow window(freshResumeFile());
+        window.show();
+        window.play({server_->address(QStringLiteral("held.mp4")), QStringLiteral("慢的课")});
+        QLabel& buffering = part<QLabel>(window, "buffering");
+        QTRY_VERIFY(buffering.isVisible());
+        QVERIFY(buffering.text().startsWith(QStringLiteral("正在缓冲")));
+        server_->gate().open();
+        QTRY_VERIFY_WITH_TIMEOUT(near(playerOf(window).duration(), lessonMs), loadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!buffering.isVisible(), loadTimeout);
+    }
+
+    void fullScreenByKeyButtonAndDoubleClick() {
+        PlayerWindow window(freshResumeFile());
+        openLesson(window, lessonPath_);
+        QTest::keyClick(&window, Qt::Key_F);
+        QTRY_VERIFY(window.isFullScreen());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.isFullScreen());
+
+        QToolButton* button = nullptr;
+        for (QToolButton* each : window.findChildren<QToolButton*>())
+            if (each->toolTip().startsWith(QStringLiteral("全屏"))) button = each;
+        QVERIFY(button);
+        button->click();
+        QTRY_VERIFY(window.isFullScreen());
+        button->click();
+        QTRY_VERIFY(!window.isFullScreen());
+
+        QWidget* picture = window.findChild<QVideoWidget*>();
+        QTest::mouseDClick(picture, Qt::LeftButton);
+        QTRY_VERIFY(window.isFullScreen());
+        QTest::mouseDClick(picture, Qt::LeftButton);
+        QTRY_VERIFY(!window.isFullScreen());
+    }
+
+    void keepsTheMostRecentLessonsAndSetsADamagedFileAside() {
+        const QString path = freshResumeFile();
+        {
+            ResumeStore store(path);
+            for (qsizetype i = 0; i < ResumeStore::maxLessons + 5; ++i)
+                store.remember(QStringLiteral("http://x/%1.mp4").arg(i), 1000 + i);
+            QVERIFY(store.save());
+        }
+        ResumeStore reread(path);
+        QCOMPARE(reread.positionOf(QStringLiteral("http://x/4.mp4")), 0);
+        QCOMPARE(reread.positionOf(QStringLiteral("http://x/5.mp4")), 1005);
+        QCOMPARE(reread.positionOf(QStringLiteral("http://x/%1.mp4").arg(ResumeStore::maxLessons + 4)),
+                 1000 + ResumeStore::maxLessons + 4);
+
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("{\"lessons\": [");
+        damaged.close();
+        PlayerWindow window(path);
+        openLesson(window, lessonPath_);
+        QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+    }
+};
+
+QTEST_MAIN(PlayerWindowTest)
+#include "PlayerWindowTest.moc"
