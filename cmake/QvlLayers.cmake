@@ -17,8 +17,8 @@ qvl_layer_rule(core)
 # A backend may use Qt and its system's libraries inside it; its interface is Qt-free.
 qvl_layer_rule(platform LAYERS core OUTSIDE Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus PkgConfig::SODIUM PkgConfig::XCB)
 qvl_layer_rule(request LAYERS core platform OUTSIDE Qt6::Core CURL::libcurl Threads::Threads)
-# Qt links its resource objects with its build settings (Qt6::Platform).
-qvl_layer_rule(resources OUTSIDE Qt6::Core Qt6::Platform)
+# Qt links its resource objects with its build settings (Qt6::Platform); the artwork catalogue draws with Qt Gui.
+qvl_layer_rule(resources OUTSIDE Qt6::Core Qt6::Gui Qt6::Platform)
 qvl_layer_rule(widgets LAYERS core resources OUTSIDE ${qvl_qt_widgets})
 qvl_layer_rule(service LAYERS core platform request widgets resources OUTSIDE ${qvl_qt_widgets})
 qvl_layer_rule(account LAYERS ${qvl_window_layers} OUTSIDE ${qvl_qt_widgets})

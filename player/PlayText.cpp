@@ -10,12 +10,10 @@ PlayText splitPlayText(const QString& text) {
 }
 
 QString playTextFromRecord(const platform::CopyDataRecord& record) {
-    const std::string data = record.data.toStdString();
-    return QString::fromStdString(gbk::toUtf8(player_contract::playTextOfRecordData(data)));
+    return QString::fromStdString(gbk::toUtf8(player_contract::playTextOfRecordData(record.data)));
 }
 
 platform::CopyDataRecord recordOfPlayText(const QString& text) {
     const std::string gbkText = gbk::fromUtf8(text.toStdString());
-    return {player_contract::PlayTextRecordKind,
-            QByteArray::fromStdString(player_contract::recordDataOfPlayText(gbkText))};
+    return {player_contract::PlayTextRecordKind, player_contract::recordDataOfPlayText(gbkText)};
 }

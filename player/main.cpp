@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QVideoWidget>
 
+#include <functional>
+
 int main(int argc, char** argv) {
     // The play text is taken before Qt reads the command line, so a text that looks like one of Qt's own
     // options is still a play text.
@@ -15,11 +17,15 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
-    platform::CopyDataReceiver channel(playerWindowTitle());
-    if (!channel.isListening() && platform::windowExists(playerWindowTitle())) {
+    const std::string title = playerWindowTitle().toStdString();
+    // Records arrive only from the event loop, by when the window exists.
+    std::function<void(const platform::CopyDataRecord&)> onRecord;
+    platform::CopyDataReceiver channel(title, [&onRecord](const platform::CopyDataRecord& record) {
+        if (onRecord) onRecord(record);
+    });
+    if (!channel.isListening() && platform::windowExists(title)) {
         // One player at a time: the running one takes the lesson.
-        if (!commandText.isEmpty())
-            platform::sendCopyData(playerWindowTitle(), recordOfPlayText(commandText));
+        if (!commandText.isEmpty()) platform::sendCopyData(title, recordOfPlayText(commandText));
         return 0;
     }
 
@@ -32,11 +38,10 @@ int main(int argc, char** argv) {
         window.play(lesson);
         reportLesson(lesson);
     };
-    QObject::connect(&channel, &platform::CopyDataReceiver::received, &window,
-                     [&](const platform::CopyDataRecord& record) {
-                         take(playTextFromRecord(record));
-                         window.bringToFront();
-                     });
+    onRecord = [&](const platform::CopyDataRecord& record) {
+        take(playTextFromRecord(record));
+        window.bringToFront();
+    };
     reportFirstFrame(window.findChild<QVideoWidget*>()->videoSink());
     // The lesson first: the media framework builds its stream on its own threads while the window comes up.
     take(commandText);

@@ -249,19 +249,21 @@ void TcLoginForm::SpeedButton3Click() {
 }
 
 void TcLoginForm::Label4Click() {
-    platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/register.html"));
+    platform::desktop().openUrl((config::webSiteAddress() + QStringLiteral("/register.html")).toStdString());
 }
 
 void TcLoginForm::Label5Click() {
-    platform::desktop().openUrl(config::microblogAddress());
+    platform::desktop().openUrl(config::microblogAddress().toStdString());
 }
 
 void TcLoginForm::Label6Click() {
-    platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/sitecp.html?action=login"));
+    platform::desktop().openUrl(
+        (config::webSiteAddress() + QStringLiteral("/sitecp.html?action=login")).toStdString());
 }
 
 void TcLoginForm::Label7Click() {
-    platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/sitecp.html?action=forget"));
+    platform::desktop().openUrl(
+        (config::webSiteAddress() + QStringLiteral("/sitecp.html?action=forget")).toStdString());
 }
 
 void TcLoginForm::eUIStyleChange() {

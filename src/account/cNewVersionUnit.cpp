@@ -89,7 +89,7 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
 
 void TcNewVersionForm::ButtonDownloadClick() {
     // Only a web address is opened; the learner is told rather than left with a button that does nothing.
-    if (!platform::desktop().openUrl(fromGbk(DownloadAddress)))
+    if (!platform::desktop().openUrl(fromGbk(DownloadAddress).toStdString()))
         messagebox::warning(QStringLiteral("对不起，下载地址无效，无法打开。"));
 }
 

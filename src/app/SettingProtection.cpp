@@ -1,6 +1,6 @@
 #include "app/SettingProtection.h"
 
-#include "core/ProfileFile.h"
+#include "platform/ProfileFile.h"
 #include "platform/SecretProtection.h"
 
 #include <QByteArray>

@@ -1,8 +1,9 @@
 #include "app/SettingsFile.h"
 
 #include "app/SettingProtection.h"
-#include "core/ProfileFile.h"
 #include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+#include "service/PathQString.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ std::string nativeFileName() {
 } // namespace
 
 QString fileName() {
-    return platform::settingsDirectory() + QStringLiteral("/qvlProjects.ini");
+    return fromPath(platform::settingsDirectory()) + QStringLiteral("/qvlProjects.ini");
 }
 
 std::string read(const std::string& name, const std::string& defaultValue) {
@@ -30,7 +31,7 @@ std::string read(const std::string& name, const std::string& defaultValue) {
 
 void write(const std::string& name, const std::string& value) {
     // A folder that cannot be made shows up as the refused write below.
-    QDir().mkpath(platform::settingsDirectory());
+    QDir().mkpath(fromPath(platform::settingsDirectory()));
     profile::writeValue(nativeFileName(), kSection, name,
                         name == kProtectedKey ? ProtectSettingText(value) : value);
 }

@@ -13,6 +13,7 @@
 #include "platform/Desktop.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
+#include "service/PathQString.h"
 #include "service/cIntfUnit.h"
 #include "widgets/ApplicationTitle.h"
 #include "widgets/MessageBox.h"
@@ -169,15 +170,16 @@ void TcMainForm::SpeedButton3Click() {
 }
 
 void TcMainForm::ItemWebsiteClick() {
-    platform::desktop().openUrl(config::webSiteAddress());
+    platform::desktop().openUrl(config::webSiteAddress().toStdString());
 }
 
 void TcMainForm::N5Click() {
-    platform::desktop().openUrl(config::microblogAddress());
+    platform::desktop().openUrl(config::microblogAddress().toStdString());
 }
 
 void TcMainForm::ItemGetPasswdClick() {
-    platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/sitecp.html?action=forget"));
+    platform::desktop().openUrl(
+        (config::webSiteAddress() + QStringLiteral("/sitecp.html?action=forget")).toStdString());
 }
 
 // A performed click of a disabled menu item does nothing, which is what keeps the free trial's buttons inert.
@@ -248,7 +250,7 @@ void TcMainForm::endSignIn() {
 }
 
 void SetAutoRun(bool on) {
-    platform::setAutostart(QCoreApplication::applicationFilePath(), on);
+    platform::setAutostart(toPath(QCoreApplication::applicationFilePath()), on);
 }
 
 // The entry changes first and the settings key second; a refused entry leaves the key as it was.
@@ -286,6 +288,6 @@ void TcMainForm::ButtonReturnClick() {
         cCatalogForm->ShowPath();
         return;
     }
-    platform::desktop().startProgram(QCoreApplication::applicationFilePath(), {});
+    platform::desktop().startProgram(toPath(QCoreApplication::applicationFilePath()), {});
     Terminate();
 }

@@ -7,6 +7,7 @@
 #include "platform/WindowChannel.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
+#include "service/PathQString.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
 
@@ -56,7 +57,7 @@ void PlayerHandOff::SendToPlayer(const std::string& playText) {
     }
     // The play text is exactly one argument, whatever blanks, quotes or leading "-" it holds.
     // A file that cannot be started (not executable, say) is reported like a missing one rather than ignored.
-    if (!platform::desktop().startProgram(path, {fromGbk(playText)}))
+    if (!platform::desktop().startProgram(toPath(path), {fromGbk(playText).toStdString()}))
         messagebox::warning(playerMissingText(), QStringLiteral("Error"));
 }
 
@@ -70,8 +71,7 @@ std::string PlayerHandOff::FindProcessByName(const std::string& fileName) {
 void PlayerHandOff::CopyDataToPlayer(const std::string& playText) {
     platform::CopyDataRecord record;
     record.dwData = player_contract::PlayTextRecordKind;
-    record.data = QByteArray::fromStdString(player_contract::recordDataOfPlayText(playText));
-    const QString title = QString::fromUtf8(player_contract::WindowTitle);
-    if (platform::sendCopyData(title, record) == platform::SendResult::NoWindow)
+    record.data = player_contract::recordDataOfPlayText(playText);
+    if (platform::sendCopyData(player_contract::WindowTitle, record) == platform::SendResult::NoWindow)
         messagebox::warning(QStringLiteral("Quorvel课件播放器找开失败。"));
 }

@@ -330,7 +330,7 @@ void TcCatalogForm::ShowPath() {
 }
 
 void TcCatalogForm::Label2Click() {
-    platform::desktop().openUrl(config::webSiteAddress() + QStringLiteral("/cloudlist.html"));
+    platform::desktop().openUrl((config::webSiteAddress() + QStringLiteral("/cloudlist.html")).toStdString());
 }
 
 bool TcCatalogForm::eventFilter(QObject* watched, QEvent* event) {

@@ -1,19 +1,11 @@
 #include "LineReader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <system_error>
 
 bool LineReader::fill() {
-    ssize_t n;
-    do {
-        n = ::read(fd_, buffer_.get(), kBufferSize);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) throw std::system_error(errno, std::generic_category(), "read");
+    const std::size_t n = source_(buffer_.get(), kBufferSize);
     pos_ = 0;
-    length_ = static_cast<std::size_t>(n);
+    length_ = n;
     return n > 0;
 }
 

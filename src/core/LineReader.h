@@ -5,17 +5,22 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// Reads a file line by line in fixed memory, so that a huge or binary file costs no more than a small one:
+// Puts up to `capacity` bytes of the input into `buffer` and returns their count, 0 at the end of the input.
+// Throws when reading fails.
+using ByteSource = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+
+// Reads its input line by line in fixed memory, so that a huge or binary file costs no more than a small one:
 // each line keeps at most kHeadLimit bytes, and the rest of an overlong line is passed over or handed on.
 class LineReader {
 public:
     static constexpr std::size_t kHeadLimit = 64 * 1024;
 
-    explicit LineReader(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+    explicit LineReader(ByteSource source) : source_(std::move(source)), buffer_(new char[kBufferSize]) {}
 
-    // Moves to the next line, dropping what is left of the current one; false at the end of the file.
-    // Throws std::system_error when reading fails.
+    // Moves to the next line, dropping what is left of the current one; false at the end of the input.
+    // Whatever the source throws passes through.
     bool next();
 
     // The line without its "\n" (a "\r" before it stays), cut to kHeadLimit bytes.
@@ -33,7 +38,7 @@ private:
 
     bool fill();
 
-    int fd_;
+    ByteSource source_;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t length_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include <filesystem>
+#include <string>
 
 // The entry that makes the system start the client, minimised, when a user logs on.
 namespace platform {
@@ -12,24 +13,24 @@ enum class AutostartScope { MachineWide, PerUser };
 
 struct AutostartEntry {
     AutostartScope scope;
-    // The program's file name without directory, which names the entry.
-    QString name;
+    // The program's file name without directory (UTF-8), which names the entry.
+    std::string name;
     // Where the entry is kept: the desktop file (Linux) or the Run key (Windows).
-    QString location;
+    std::filesystem::path location;
 };
 
-AutostartEntry autostartEntry(const QString& programPath, AutostartScope scope);
+AutostartEntry autostartEntry(const std::filesystem::path& programPath, AutostartScope scope);
 
-// The command the log-on runs: the program's full path in double quotes, one blank and "Minimize", in the
-// form the entry stores it, so that exactly this program starts with exactly that one argument whatever
+// The command the log-on runs (UTF-8): the program's full path in double quotes, one blank and "Minimize", in
+// the form the entry stores it, so that exactly this program starts with exactly that one argument whatever
 // characters the path holds.
-QString autostartCommand(const QString& programPath);
+std::string autostartCommand(const std::filesystem::path& programPath);
 
 // On: writes the machine-wide entry when this user may, else the per-user one, and removes an entry of the
 // other scope so the program is not started twice. Off: removes both; a missing entry is no error.
 // Returns false, reporting nothing, when no place could be opened for the entry (on) or an entry could not be
 // removed (off). Throws std::runtime_error("Failed to set data for '<name>'") when a place opened but the
 // entry could not be written.
-bool setAutostart(const QString& programPath, bool on);
+bool setAutostart(const std::filesystem::path& programPath, bool on);
 
 } // namespace platform

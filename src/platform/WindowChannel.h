@@ -1,48 +1,50 @@
 #pragma once
 
-#include <QByteArray>
-#include <QObject>
-#include <QString>
-#include <QtGlobal>
-
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
-// A small message channel between programs of the same user, addressed by a main window's title: one side
-// registers the title and receives copy-data records, the other finds the title and sends a record, waiting
-// until the receiver has handled it.
+// A small message channel between programs of the same user, addressed by a main window's title (UTF-8): one
+// side registers the title and receives copy-data records, the other finds the title and sends a record,
+// waiting until the receiver has handled it.
 namespace platform {
 
 struct CopyDataRecord {
-    quint64 dwData = 0;
+    std::uint64_t dwData = 0;
     // The bytes as sent, a text's terminating zero included; cbData is data.size().
-    QByteArray data;
+    std::string data;
 };
 
 // True when a receiver is registered under `title`.
-bool windowExists(const QString& title);
+bool windowExists(const std::string& title);
 
 enum class SendResult { Delivered, NoWindow };
 
 // Sends `record` to the receiver registered under `title` and returns once it has handled the record. A
 // receiver that stays silent for half a minute counts as having had it, so a hung peer cannot block the
-// caller forever.
-SendResult sendCopyData(const QString& title, const CopyDataRecord& record);
+// caller forever. Blocks the calling thread, so it must not be the thread that serves the receiver.
+SendResult sendCopyData(const std::string& title, const CopyDataRecord& record);
 
 // Where the channel of `title` lives on this system.
-QString windowChannelName(const QString& title);
+std::filesystem::path windowChannelName(const std::string& title);
 
-class CopyDataReceiver : public QObject {
-    Q_OBJECT
+// Registers `title` unless a live receiver already holds it; isListening() tells which. Records are handed to
+// `onReceived` on the thread that made the receiver, from that thread's event loop, which must run for
+// records to arrive (Linux: a Qt application object exists and the thread runs its Qt event loop; Windows:
+// the thread pumps its window messages). The sender is released once `onReceived` has returned. Must be
+// destroyed on the thread that made it.
+class CopyDataReceiver {
 public:
-    // Registers `title` unless a live receiver already holds it; isListening() tells which.
-    explicit CopyDataReceiver(const QString& title, QObject* parent = nullptr);
-    ~CopyDataReceiver() override;
+    using Handler = std::function<void(const CopyDataRecord&)>;
+
+    CopyDataReceiver(const std::string& title, Handler onReceived);
+    ~CopyDataReceiver();
+    CopyDataReceiver(const CopyDataReceiver&) = delete;
+    CopyDataReceiver& operator=(const CopyDataReceiver&) = delete;
 
     bool isListening() const;
-
-signals:
-    // Emitted for each well-formed record; the sender is released once the connected slots have returned.
-    void received(const platform::CopyDataRecord& record);
 
 private:
     class Backend;

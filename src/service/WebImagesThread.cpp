@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "request/HttpGet.h"
 #include "service/Config.h"
+#include "service/PathQString.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -208,7 +209,7 @@ QImage TWebImagesThread::DownloadImage() {
 }
 
 QString GetTempDirectory() {
-    const QString reported = platform::temporaryDirectory();
+    const QString reported = fromPath(platform::temporaryDirectory());
     qsizetype begin = 0;
     qsizetype end = reported.size();
     while (begin < end && reported[begin].unicode() <= 32)

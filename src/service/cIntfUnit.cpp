@@ -1,7 +1,7 @@
 #include "service/cIntfUnit.h"
 
-#include "core/FileVersion.h"
 #include "core/FormEncoding.h"
+#include "platform/ProgramVersion.h"
 #include "service/Config.h"
 #include "widgets/MessageBox.h"
 #include "widgets/cProcessUnit.h"
@@ -39,5 +39,5 @@ void TcIntf::EndRequests() {
 }
 
 std::string TcIntf::GetAppVersion(const std::string& path) {
-    return ReadFileVersion(path);
+    return platform::programFileVersion(path);
 }

@@ -1,6 +1,6 @@
 // Any settings file on disk: reading never fails hard, values stay within the read limit, and a write keeps
 // the value it was given readable.
-#include "core/ProfileFile.h"
+#include "platform/ProfileFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(file);
     }
     for (const char* key : {"cUser", "cPasswd", "cRememberPassword"})
-        if (auto value = profile::readValue(path, "qvl_v1", key); value && value->size() > profile::kMaxValueLength)
+        if (auto value = profile::readValue(path, "qvl_v1", key);
+            value && value->size() > profile::kMaxValueLength)
             __builtin_trap();
     try {
         profile::writeValue(path, "qvl_v1", "cUser", "learner");
     } catch (const profile::WriteError&) {
         return 0;
     }
-    if (profile::readValue(path, "qvl_v1", "cUser") != std::optional<std::string>("learner")) __builtin_trap();
+    if (profile::readValue(path, "qvl_v1", "cUser") != std::optional<std::string>("learner"))
+        __builtin_trap();
     return 0;
 }

@@ -32,8 +32,10 @@ template <class Window> QPointer<QTimer> whenModal(std::function<void(Window&)> 
 // Records the addresses handed to the desktop instead of opening a browser.
 class RecordingDesktop : public platform::Desktop {
 public:
-    void openWebAddress(const QUrl& address) override { opened.push_back(address.toString()); }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
+    void openWebAddress(const std::string& address) override {
+        opened.push_back(QString::fromStdString(address));
+    }
+    bool startProgram(const std::filesystem::path&, const std::vector<std::string>&) override { return true; }
     std::vector<QString> opened;
 };
 

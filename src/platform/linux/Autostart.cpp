@@ -14,6 +14,14 @@
 namespace platform {
 namespace {
 
+QString qtPath(const std::filesystem::path& path) {
+    return QFile::decodeName(path.c_str());
+}
+
+std::filesystem::path nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 QString machineWideConfigDirectory() {
     // Relative entries are to be ignored, as every XDG reader does.
     for (const QString& directory : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts))
@@ -23,7 +31,7 @@ QString machineWideConfigDirectory() {
 
 QString autostartFolder(AutostartScope scope) {
     const QString configDirectory =
-        scope == AutostartScope::MachineWide ? machineWideConfigDirectory() : settingsDirectory();
+        scope == AutostartScope::MachineWide ? machineWideConfigDirectory() : qtPath(settingsDirectory());
     return configDirectory + QStringLiteral("/autostart");
 }
 
@@ -71,45 +79,47 @@ QString desktopValue(const QString& commandLine) {
     return value;
 }
 
-QByteArray desktopFile(const QString& programPath) {
+QByteArray desktopFile(const std::filesystem::path& programPath) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Quorvel云客户端\n"
                           "Exec=%1\n"
                           "X-GNOME-Autostart-enabled=true\n"
                           "NoDisplay=false\n")
-        .arg(autostartCommand(programPath))
+        .arg(QString::fromStdString(autostartCommand(programPath)))
         .toUtf8();
 }
 
-void writeEntry(const AutostartEntry& entry, const QString& programPath) {
+void writeEntry(const AutostartEntry& entry, const std::filesystem::path& programPath) {
     const QByteArray content = desktopFile(programPath);
-    QSaveFile file(entry.location);
+    QSaveFile file(qtPath(entry.location));
     // Readable by every user: a machine-wide entry is read by their sessions.
     const bool written = file.open(QIODevice::WriteOnly) &&
                          file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ReadGroup | QFileDevice::ReadOther) &&
                          file.write(content) == content.size() && file.commit();
-    if (!written) throw std::runtime_error("Failed to set data for '" + entry.name.toStdString() + "'");
+    if (!written) throw std::runtime_error("Failed to set data for '" + entry.name + "'");
 }
 
 // True when no entry is left at the place.
 bool removeEntry(const AutostartEntry& entry) {
-    return QFile::remove(entry.location) || !QFileInfo::exists(entry.location);
+    const QString location = qtPath(entry.location);
+    return QFile::remove(location) || !QFileInfo::exists(location);
 }
 
 } // namespace
 
-AutostartEntry autostartEntry(const QString& programPath, AutostartScope scope) {
-    const QString name = QFileInfo(programPath).fileName();
-    return {scope, name, autostartFolder(scope) + u'/' + name + QStringLiteral(".desktop")};
+AutostartEntry autostartEntry(const std::filesystem::path& programPath, AutostartScope scope) {
+    const QString name = QFileInfo(qtPath(programPath)).fileName();
+    return {scope, name.toStdString(),
+            nativePath(autostartFolder(scope) + u'/' + name + QStringLiteral(".desktop"))};
 }
 
-QString autostartCommand(const QString& programPath) {
-    return desktopValue(quotedArgument(programPath) + QStringLiteral(" Minimize"));
+std::string autostartCommand(const std::filesystem::path& programPath) {
+    return desktopValue(quotedArgument(qtPath(programPath)) + QStringLiteral(" Minimize")).toStdString();
 }
 
-bool setAutostart(const QString& programPath, bool on) {
+bool setAutostart(const std::filesystem::path& programPath, bool on) {
     const AutostartEntry machineWide = autostartEntry(programPath, AutostartScope::MachineWide);
     const AutostartEntry perUser = autostartEntry(programPath, AutostartScope::PerUser);
     if (!on) {

@@ -1,7 +1,9 @@
 #include "platform/Desktop.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QUrl>
 
 namespace platform {
@@ -17,19 +19,22 @@ bool isWebAddress(const QUrl& address) {
 
 } // namespace
 
-bool Desktop::openUrl(const QString& address) {
-    const QUrl url(address.trimmed());
+bool Desktop::openUrl(const std::string& address) {
+    const QUrl url(QString::fromStdString(address).trimmed());
     if (!isWebAddress(url)) return false;
-    openWebAddress(url);
+    openWebAddress(url.toString().toStdString());
     return true;
 }
 
-void Desktop::openWebAddress(const QUrl& address) {
-    QDesktopServices::openUrl(address);
+void Desktop::openWebAddress(const std::string& address) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
-bool Desktop::startProgram(const QString& path, const QStringList& arguments) {
-    return QProcess::startDetached(path, arguments);
+bool Desktop::startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) {
+    QStringList qtArguments;
+    for (const std::string& argument : arguments)
+        qtArguments << QString::fromStdString(argument);
+    return QProcess::startDetached(QFile::decodeName(path.c_str()), qtArguments);
 }
 
 Desktop& desktop() {

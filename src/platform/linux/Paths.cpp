@@ -1,27 +1,40 @@
 #include "platform/Paths.h"
 
-#include <QDir>
+#include <cstdlib>
+#include <string_view>
 
 namespace platform {
 namespace {
 
-QString fromEnvironment(const char* name, const QString& fallback) {
-    QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? fallback : value;
+std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::filesystem::path(value) : fallback;
+}
+
+std::filesystem::path homeDirectory() {
+    return fromEnvironment("HOME", "/");
 }
 
 } // namespace
 
-QString settingsDirectory() { return fromEnvironment("XDG_CONFIG_HOME", QDir::homePath() + "/.config"); }
-
-QString dataDirectory() { return fromEnvironment("XDG_DATA_HOME", QDir::homePath() + "/.local/share"); }
-
-QString temporaryDirectory() {
-    // A TMPDIR of blanks names no folder, as an empty one does.
-    const QString reported = qEnvironmentVariable("TMPDIR");
-    return reported.trimmed().isEmpty() ? QStringLiteral("/tmp") : reported;
+std::filesystem::path settingsDirectory() {
+    return fromEnvironment("XDG_CONFIG_HOME", homeDirectory() / ".config");
 }
 
-QString runtimeDirectory() { return fromEnvironment("XDG_RUNTIME_DIR", temporaryDirectory()); }
+std::filesystem::path dataDirectory() {
+    return fromEnvironment("XDG_DATA_HOME", homeDirectory() / ".local/share");
+}
+
+std::filesystem::path temporaryDirectory() {
+    // A TMPDIR of blanks names no folder, as an empty one does.
+    const char* reported = std::getenv("TMPDIR");
+    const bool blank = reported == nullptr || std::string_view(reported).find_first_not_of(" \t\n\r\f\v") ==
+                                                  std::string_view::npos;
+    return blank ? std::filesystem::path("/tmp") : std::filesystem::path(reported);
+}
+
+std::filesystem::path runtimeDirectory() {
+    return fromEnvironment("XDG_RUNTIME_DIR", temporaryDirectory());
+}
 
 } // namespace platform

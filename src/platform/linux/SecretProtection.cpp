@@ -1,6 +1,6 @@
 #include "platform/SecretProtection.h"
 
-#include "core/FileReplacement.h"
+#include "platform/FileReplacement.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <sodium.h>
 #include <stdexcept>
-#include <sys/stat.h>
 
 // The user's key is 32 random bytes in a file only the user can read; a secret is sealed with
 // libsodium's secret box (XSalsa20-Poly1305) as nonce followed by the box.
@@ -16,7 +15,7 @@ namespace platform {
 namespace {
 
 QString keyFilePath() {
-    return dataDirectory() + "/qvlClient/secret.key";
+    return QFile::decodeName(dataDirectory().c_str()) + "/qvlClient/secret.key";
 }
 
 std::optional<std::string> readKey() {
@@ -38,7 +37,7 @@ std::string createKey() {
         if (auto existing = readKey()) return *existing;
         std::string key(crypto_secretbox_KEYBYTES, '\0');
         randombytes_buf(key.data(), key.size());
-        replacement.setMode(S_IRUSR | S_IWUSR);
+        replacement.setPermissions(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         replacement.write(key);
         replacement.commit();
         return key;

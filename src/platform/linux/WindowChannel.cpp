@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -37,8 +38,12 @@ bool peerIsThisUser(const QLocalSocket& socket) {
            credentials.uid == getuid();
 }
 
-bool connectToWindow(QLocalSocket& socket, const QString& title) {
-    socket.connectToServer(windowChannelName(title));
+QString channelName(const std::string& title) {
+    return QFile::decodeName(windowChannelName(title).c_str());
+}
+
+bool connectToWindow(QLocalSocket& socket, const std::string& title) {
+    socket.connectToServer(channelName(title));
     return socket.waitForConnected(connectWaitMs) && peerIsThisUser(socket);
 }
 
@@ -46,7 +51,7 @@ QByteArray frameOf(const CopyDataRecord& record) {
     QByteArray frame(headerSize, '\0');
     qToLittleEndian<quint64>(record.dwData, frame.data());
     qToLittleEndian<quint32>(static_cast<quint32>(record.data.size()), frame.data() + 8);
-    return frame + record.data;
+    return frame + QByteArray::fromStdString(record.data);
 }
 
 void drop(QLocalSocket* socket) {
@@ -55,7 +60,7 @@ void drop(QLocalSocket* socket) {
 }
 
 // Reads the record once all of it has arrived; anything that cannot be a record ends the connection.
-void takeRecord(QLocalSocket* socket, CopyDataReceiver* receiver) {
+void takeRecord(QLocalSocket* socket, const CopyDataReceiver::Handler& handle) {
     if (socket->bytesAvailable() < headerSize) return;
     const QByteArray header = socket->peek(headerSize);
     const quint32 cbData = qFromLittleEndian<quint32>(header.constData() + 8);
@@ -64,38 +69,41 @@ void takeRecord(QLocalSocket* socket, CopyDataReceiver* receiver) {
     if (socket->bytesAvailable() < frameSize) return;
 
     socket->skip(headerSize);
-    const CopyDataRecord record{qFromLittleEndian<quint64>(header.constData()), socket->read(cbData)};
+    const CopyDataRecord record{qFromLittleEndian<quint64>(header.constData()),
+                                socket->read(cbData).toStdString()};
     const QPointer<QLocalSocket> alive(socket);
-    emit receiver->received(record);
+    handle(record);
     if (!alive) return;
     socket->write(&acknowledgement, 1);
     socket->disconnectFromServer();
 }
 
-void serve(QLocalSocket* socket, CopyDataReceiver* receiver) {
+void serve(QLocalSocket* socket, const CopyDataReceiver::Handler& handle) {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!peerIsThisUser(*socket)) return drop(socket);
     QTimer::singleShot(idleConnectionMs, socket, [socket] { drop(socket); });
     QObject::connect(socket, &QLocalSocket::readyRead, socket,
-                     [socket, receiver] { takeRecord(socket, receiver); });
-    takeRecord(socket, receiver);
+                     [socket, &handle] { takeRecord(socket, handle); });
+    takeRecord(socket, handle);
 }
 
 } // namespace
 
-QString windowChannelName(const QString& title) {
+std::filesystem::path windowChannelName(const std::string& title) {
     // A socket's whole path must fit in 108 bytes, so the title is named by 96 bits of its digest.
     const QByteArray digest =
-        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).left(12).toHex();
-    return runtimeDirectory() + QStringLiteral("/qvl-window-") + QString::fromLatin1(digest);
+        QCryptographicHash::hash(QByteArray::fromStdString(title), QCryptographicHash::Sha256)
+            .left(12)
+            .toHex();
+    return runtimeDirectory() / ("qvl-window-" + digest.toStdString());
 }
 
-bool windowExists(const QString& title) {
+bool windowExists(const std::string& title) {
     QLocalSocket socket;
     return connectToWindow(socket, title);
 }
 
-SendResult sendCopyData(const QString& title, const CopyDataRecord& record) {
+SendResult sendCopyData(const std::string& title, const CopyDataRecord& record) {
     QLocalSocket socket;
     if (!connectToWindow(socket, title)) return SendResult::NoWindow;
     const QDeadlineTimer deadline(handlingWaitMs);
@@ -108,12 +116,15 @@ SendResult sendCopyData(const QString& title, const CopyDataRecord& record) {
 
 class CopyDataReceiver::Backend {
 public:
+    explicit Backend(Handler onReceived) : handle(std::move(onReceived)) {}
+    // Declared first so that it is destroyed last: the server's connections refer to it.
+    const Handler handle;
     QLocalServer server;
 };
 
-CopyDataReceiver::CopyDataReceiver(const QString& title, QObject* parent)
-    : QObject(parent), backend_(std::make_unique<Backend>()) {
-    const QString name = windowChannelName(title);
+CopyDataReceiver::CopyDataReceiver(const std::string& title, Handler onReceived)
+    : backend_(std::make_unique<Backend>(std::move(onReceived))) {
+    const QString name = channelName(title);
     // Two programs starting at the same moment must not both find the name free.
     QLockFile lock(name + QStringLiteral(".lock"));
     if (!lock.tryLock(connectWaitMs) || windowExists(title)) return;
@@ -122,9 +133,10 @@ CopyDataReceiver::CopyDataReceiver(const QString& title, QObject* parent)
     QLocalServer& server = backend_->server;
     server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server.listen(name)) return;
-    connect(&server, &QLocalServer::newConnection, this, [this, &server] {
+    const Handler& handle = backend_->handle;
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &handle] {
         while (QLocalSocket* socket = server.nextPendingConnection())
-            serve(socket, this);
+            serve(socket, handle);
     });
 }
 

@@ -58,15 +58,17 @@ TEST_F(PlayerHandOff, TakesLessonsFromItsCommandLineTheChannelAndASecondStart) {
     startPlayer(QStringLiteral("http://127.0.0.1:9/lessons/1.mp3|第一课"));
     waitForReportLines(1);
     ASSERT_EQ(reportLines(), QStringList{QStringLiteral("第一课\thttp://127.0.0.1:9/lessons/1.mp3")});
-    ASSERT_TRUE(platform::windowExists(playerTitle));
+    ASSERT_TRUE(platform::windowExists(playerTitle.toStdString()));
 
     // "第二|课" in GBK with the terminating zero: the title keeps its own "|".
     const QByteArray second =
         QByteArray("http://127.0.0.1:9/lessons/2.mp4|") + "\xb5\xda\xb6\xfe|\xbf\xce" + '\0';
-    EXPECT_EQ(platform::sendCopyData(playerTitle, {0, second}), platform::SendResult::Delivered);
+    EXPECT_EQ(platform::sendCopyData(playerTitle.toStdString(), {0, second.toStdString()}),
+              platform::SendResult::Delivered);
     EXPECT_EQ(reportLines().value(1), QStringLiteral("第二|课\thttp://127.0.0.1:9/lessons/2.mp4"));
 
-    EXPECT_EQ(platform::sendCopyData(playerTitle, {0, QByteArray("/no/such/lesson.wav\0", 20)}),
+    EXPECT_EQ(platform::sendCopyData(playerTitle.toStdString(),
+                                     {0, QByteArray("/no/such/lesson.wav\0", 20).toStdString()}),
               platform::SendResult::Delivered);
     EXPECT_EQ(reportLines().value(2), QStringLiteral("\t/no/such/lesson.wav"));
 

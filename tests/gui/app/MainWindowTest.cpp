@@ -5,10 +5,11 @@
 #include "app/SettingsFile.h"
 #include "app/cMainUnit.h"
 #include "catalog/cCatalogUnit.h"
-#include "core/ProfileFile.h"
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
+#include "platform/ProfileFile.h"
 #include "platform/TrayHost.h"
+#include "service/PathQString.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
 
@@ -107,7 +108,7 @@ private slots:
         intf = std::make_unique<TcIntf>();
         clientArguments.set({});
         QFile::remove(settings::fileName());
-        QDir().mkpath(platform::settingsDirectory());
+        QDir().mkpath(fromPath(platform::settingsDirectory()));
         messagebox::takeRecorded();
         recordingDesktop.opened.clear();
         // No tray host unless a test has one; the machine's own session must not count.
@@ -378,9 +379,10 @@ private slots:
 
     void autoRunOptionWritesTheEntryThenTheSetting() {
         cancelled();
-        const QString entry = platform::autostartEntry(QCoreApplication::applicationFilePath(),
-                                                       platform::AutostartScope::MachineWide)
-                                  .location;
+        const QString entry =
+            fromPath(platform::autostartEntry(toPath(QCoreApplication::applicationFilePath()),
+                                              platform::AutostartScope::MachineWide)
+                         .location);
         QVERIFY(!mainForm->ItemAutoRun->isChecked());
         mainForm->ItemAutoRun->trigger();
         QVERIFY(mainForm->ItemAutoRun->isChecked());

@@ -1,7 +1,7 @@
 #include "app/QvlApplication.h"
 #include "app/SettingProtection.h"
 #include "app/SettingsFile.h"
-#include "core/ProfileFile.h"
+#include "platform/ProfileFile.h"
 #include "widgets/MessageBox.h"
 
 #include <QFile>

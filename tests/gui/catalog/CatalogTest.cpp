@@ -50,7 +50,7 @@ public:
 class RecordingDesktop : public platform::Desktop {
 public:
     QStringList opened;
-    void openWebAddress(const QUrl& address) override { opened << address.toString(); }
+    void openWebAddress(const std::string& address) override { opened << QString::fromStdString(address); }
 };
 
 using Rows = std::vector<std::vector<std::string>>;

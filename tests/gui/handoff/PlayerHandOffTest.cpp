@@ -24,8 +24,11 @@ const QString kMissing = QStringLiteral("对不起，没有找到Quorvel播放�
 
 struct RecordingDesktop : platform::Desktop {
     std::vector<std::pair<QString, QStringList>> started;
-    bool startProgram(const QString& path, const QStringList& arguments) override {
-        started.emplace_back(path, arguments);
+    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
+        QStringList qtArguments;
+        for (const std::string& argument : arguments)
+            qtArguments << QString::fromStdString(argument);
+        started.emplace_back(QString::fromStdString(path.string()), qtArguments);
         return true;
     }
 };
@@ -35,12 +38,11 @@ class PlayerWindowThread {
 public:
     PlayerWindowThread() {
         thread_.reset(QThread::create([this] {
-            platform::CopyDataReceiver receiver(kPlayerTitle);
-            QObject::connect(&receiver, &platform::CopyDataReceiver::received,
-                             [this](const platform::CopyDataRecord& record) {
-                                 std::lock_guard lock(mutex_);
-                                 records_.push_back(record);
-                             });
+            platform::CopyDataReceiver receiver(kPlayerTitle.toStdString(),
+                                                [this](const platform::CopyDataRecord& record) {
+                                                    std::lock_guard lock(mutex_);
+                                                    records_.push_back(record);
+                                                });
             QEventLoop loop;
             loop_ = &loop;
             ready_.store(true);
@@ -174,8 +176,9 @@ private slots:
         handOff->SendToPlayer(address + "|" + gbkOf("课件播放"));
         auto records = window.records();
         QCOMPARE(records.size(), 1u);
-        QCOMPARE(records[0].data.size(), 40);
-        QCOMPARE(records[0].data, QByteArray::fromStdString(address + "|" + gbkOf("课件播放")) + '\0');
+        QCOMPARE(records[0].data.size(), 40u);
+        QCOMPARE(QByteArray::fromStdString(records[0].data),
+                 QByteArray::fromStdString(address + "|" + gbkOf("课件播放")) + '\0');
         QVERIFY(desktop.started.empty());
         QVERIFY(messagebox::takeRecorded().empty());
     }

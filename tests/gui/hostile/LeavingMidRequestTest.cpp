@@ -11,6 +11,7 @@
 #include "catalog/cCatalogUnit.h"
 #include "platform/Paths.h"
 #include "service/Config.h"
+#include "service/PathQString.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
 
@@ -78,7 +79,7 @@ private slots:
         intf = std::make_unique<TcIntf>();
         clientArguments.set({});
         QFile::remove(settings::fileName());
-        QDir().mkpath(platform::settingsDirectory());
+        QDir().mkpath(fromPath(platform::settingsDirectory()));
         messagebox::takeRecorded();
     }
 

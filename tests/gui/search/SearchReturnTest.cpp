@@ -38,9 +38,12 @@ const QString kNoRight = QStringLiteral("对不起，您没有权限使用本次
 class StartRecordingDesktop : public platform::Desktop {
 public:
     std::vector<std::pair<QString, QStringList>> started;
-    void openWebAddress(const QUrl&) override {}
-    bool startProgram(const QString& path, const QStringList& arguments) override {
-        started.emplace_back(path, arguments);
+    void openWebAddress(const std::string&) override {}
+    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
+        QStringList qtArguments;
+        for (const std::string& argument : arguments)
+            qtArguments << QString::fromStdString(argument);
+        started.emplace_back(QString::fromStdString(path.string()), qtArguments);
         return true;
     }
 };

@@ -1,4 +1,4 @@
-#include "FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -71,7 +72,31 @@ void removeLeftTemporaries(int folder, const std::string& targetName) {
 
 } // namespace
 
-FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {
+class FileReplacement::Backend {
+public:
+    explicit Backend(std::string target);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    void setPermissions(std::filesystem::perms permissions);
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    void flushBuffer();
+    void nameUnnamedFile();
+    void writeAll(std::string_view bytes);
+
+    std::string target_;
+    // Empty while the temporary file has no name.
+    std::string temporary_;
+    int folder_ = -1;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+FileReplacement::Backend::Backend(std::string target) : target_(std::move(target)) {
     folder_ = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) fail("open folder");
     // Where the file system offers no locks, writers go unordered as before; the rename still keeps
@@ -96,19 +121,18 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
     buffer_.reserve(kBufferSize);
 }
 
-FileReplacement::~FileReplacement() {
+FileReplacement::Backend::~Backend() {
     if (fd_ >= 0) ::close(fd_);
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     ::close(folder_);
 }
 
-void FileReplacement::setMode(mode_t mode) {
-    if (::fchmod(fd_, mode) != 0) fail("fchmod");
+void FileReplacement::Backend::setPermissions(std::filesystem::perms permissions) {
+    if (::fchmod(fd_, static_cast<mode_t>(permissions) & 07777) != 0) fail("fchmod");
 }
 
-void FileReplacement::write(std::string_view bytes) {
+void FileReplacement::Backend::write(std::string_view bytes) {
     if (bytes.empty()) return;
-    lastByte_ = bytes.back();
     if (buffer_.size() + bytes.size() > kBufferSize) flushBuffer();
     if (bytes.size() >= kBufferSize) {
         writeAll(bytes);
@@ -117,12 +141,12 @@ void FileReplacement::write(std::string_view bytes) {
     }
 }
 
-void FileReplacement::flushBuffer() {
+void FileReplacement::Backend::flushBuffer() {
     writeAll(buffer_);
     buffer_.clear();
 }
 
-void FileReplacement::writeAll(std::string_view bytes) {
+void FileReplacement::Backend::writeAll(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
@@ -133,7 +157,7 @@ void FileReplacement::writeAll(std::string_view bytes) {
     }
 }
 
-void FileReplacement::nameUnnamedFile() {
+void FileReplacement::Backend::nameUnnamedFile() {
     // A name cannot be taken over by a link, so the file gets a fresh one beside the target first; linking
     // through /proc needs no privilege, unlike linking the descriptor itself.
     const std::string source = "/proc/self/fd/" + std::to_string(fd_);
@@ -147,7 +171,7 @@ void FileReplacement::nameUnnamedFile() {
     }
 }
 
-void FileReplacement::commit() {
+void FileReplacement::Backend::commit() {
     flushBuffer();
     if (::fsync(fd_) != 0) fail("fsync");
     if (temporary_.empty()) nameUnnamedFile();
@@ -159,3 +183,22 @@ void FileReplacement::commit() {
     // The rename itself lasts only once the folder that records it is on disk.
     if (::fsync(folder_) != 0) fail("fsync folder");
 }
+
+FileReplacement::FileReplacement(const std::filesystem::path& target)
+    : backend_(std::make_unique<Backend>(target.string())) {}
+
+FileReplacement::~FileReplacement() = default;
+
+void FileReplacement::setPermissions(std::filesystem::perms permissions) {
+    backend_->setPermissions(permissions);
+}
+
+void FileReplacement::write(std::string_view bytes) {
+    backend_->write(bytes);
+}
+
+void FileReplacement::commit() {
+    backend_->commit();
+}
+
+} // namespace platform

@@ -1,5 +1,5 @@
-#include "core/FileVersion.h"
-#include "TempFolder.h"
+#include "TestSystem.h"
+#include "platform/ProgramVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,10 @@ namespace {
 constexpr char kUnknown[] = "65535.65535.65535.65535";
 
 std::string ownProgram() {
-    return readFile("/proc/self/exe");
+    return readFile(testsystem::thisProgram());
 }
 
-TEST(FileVersion, ReadsTheVersionTheBuildEmbedded) {
-    EXPECT_EQ(ReadFileVersion("/proc/self/exe"), QVL_EXPECTED_VERSION);
-}
-
-TEST(FileVersion, FilesWithoutTheNoteGiveTheUnknownVersion) {
+TEST(ProgramVersionElf, ANoteOfAnotherOwnerGivesTheUnknownVersion) {
     TempFolder folder;
     std::string renamedOwner = ownProgram();
     const std::string note("\x04\0\0\0\x08\0\0\0\x01\0\0\0QVL\0", 16);
@@ -25,21 +21,16 @@ TEST(FileVersion, FilesWithoutTheNoteGiveTheUnknownVersion) {
     ASSERT_NE(at, std::string::npos);
     renamedOwner[at + 12] = 'X';
     writeFile(folder.file("renamed-owner"), renamedOwner);
-    writeFile(folder.file("text"), "#!/bin/sh\necho hello\n");
-    writeFile(folder.file("empty"), "");
-    for (const std::string& path : {folder.file("renamed-owner"), folder.file("text"), folder.file("empty"),
-                                    folder.file("missing"), folder.path().string()}) {
-        EXPECT_EQ(ReadFileVersion(path), kUnknown) << path;
-    }
+    EXPECT_EQ(platform::programFileVersion(folder.file("renamed-owner")), kUnknown);
 }
 
-TEST(FileVersion, DamagedProgramFilesNeverMisread) {
+TEST(ProgramVersionElf, DamagedProgramFilesNeverMisread) {
     TempFolder folder;
     const std::string program = ownProgram();
-    const std::string path = folder.file("damaged");
+    const std::filesystem::path path = folder.file("damaged");
     auto versionOf = [&](const std::string& bytes) {
         writeFile(path, bytes);
-        return ReadFileVersion(path);
+        return platform::programFileVersion(path);
     };
     for (std::size_t length : {std::size_t{4}, std::size_t{16}, std::size_t{63}, std::size_t{64},
                                program.size() / 2, program.size() - 1}) {

@@ -1,5 +1,5 @@
-#include "core/ProfileFile.h"
-#include "TempFolder.h"
+#include "platform/ProfileFile.h"
+#include "TestSystem.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>

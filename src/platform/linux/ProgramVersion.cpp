@@ -1,4 +1,4 @@
-#include "FileVersion.h"
+#include "platform/ProgramVersion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 // The file is untrusted: every offset and size it states is checked against its real size before use.
+namespace platform {
 namespace {
 
 constexpr char kUnknownVersion[] = "65535.65535.65535.65535";
@@ -35,7 +36,8 @@ std::uint64_t littleEndian(const unsigned char* p, int bytes) {
 
 class ElfFile {
 public:
-    explicit ElfFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    explicit ElfFile(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
         struct stat info;
         if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = info.st_size;
     }
@@ -128,7 +130,7 @@ private:
 
 } // namespace
 
-std::string ReadFileVersion(const std::string& path) {
+std::string programFileVersion(const std::filesystem::path& path) {
     try {
         ElfFile file(path);
         if (const auto version = file.findVersion()) {
@@ -142,3 +144,5 @@ std::string ReadFileVersion(const std::string& path) {
     }
     return kUnknownVersion;
 }
+
+} // namespace platform

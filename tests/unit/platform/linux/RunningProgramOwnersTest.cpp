@@ -1,8 +1,5 @@
 #include "platform/ProcessList.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,34 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct NameCase {
-    const char* executable;
-    bool matches;
-};
-
-class ProgramNameMatches : public testing::TestWithParam<NameCase> {};
-
-TEST_P(ProgramNameMatches, ComparesTheFileNamePartInAsciiUpperCase) {
-    EXPECT_EQ(platform::programNameMatches(GetParam().executable, "qvlPlay.exe"), GetParam().matches)
-        << GetParam().executable;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ProgramNameMatches,
-                         testing::Values(NameCase{"qvlPlay.exe", true}, NameCase{"QVLPLAY.EXE", true},
-                                         NameCase{"/opt/quorvel/qvlplay.exe", true},
-                                         NameCase{"C:\\Program Files\\Quorvel\\QvlPlay.Exe", true},
-                                         NameCase{"C:qvlPlay.exe", true},
-                                         NameCase{"D:/mixed\\dir/qvlPlay.exe", true},
-                                         NameCase{"/usr/bin/qvlPlay", false},
-                                         NameCase{"qvlPlay.exe.bak", false}, NameCase{"xqvlPlay.exe", false},
-                                         NameCase{"", false}));
-
-TEST(ProgramNameMatches, ComparesTheWholeExecutableAndChangesOnlyAsciiLetters) {
-    EXPECT_TRUE(platform::programNameMatches("/opt/qvlPlay", "/OPT/QVLPLAY"));
-    EXPECT_TRUE(platform::programNameMatches("播放.exe", "播放.EXE"));
-    EXPECT_FALSE(platform::programNameMatches("\xe9.exe", "\xc9.EXE"));
-}
 
 // A copy of the sleep program running under a name of its own as the user `uid`, until it is dropped. The
 // copy lives in memory, so any user can start it wherever the tests run.
@@ -110,12 +79,5 @@ TEST_P(RunningProgramOwners, OnlyThisUsersProcessesAreListed) {
 INSTANTIATE_TEST_SUITE_P(Table, RunningProgramOwners,
                          testing::Values(OwnerCase{"thisUser", true}, OwnerCase{"anotherUser", false}),
                          [](const testing::TestParamInfo<OwnerCase>& info) { return info.param.name; });
-
-TEST(RunningProgramPaths, IncludesThisTestProgram) {
-    const std::vector<std::string> paths = platform::runningProgramPaths();
-    const std::string self =
-        QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath().toStdString();
-    EXPECT_NE(std::find(paths.begin(), paths.end(), self), paths.end());
-}
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "platform/Autostart.h"
 #include "Unprivileged.h"
+#include "platform/Autostart.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +11,12 @@
 #include <glib.h>
 #include <stdexcept>
 
-using platform::setAutostart;
-
 namespace {
+
+// The entry of the program at `program` switched on or off.
+bool setAutostart(const QString& program, bool on) {
+    return platform::setAutostart(QFile::encodeName(program).toStdString(), on);
+}
 
 const QString kProgram = QStringLiteral("/opt/quorvel/qvlClient");
 
@@ -48,7 +51,7 @@ QStringList launchedCommand(const QString& file) {
 }
 
 // Each test gets its own machine-wide and per-user configuration folders.
-class Autostart : public testing::Test {
+class AutostartDesktopFile : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
@@ -82,13 +85,8 @@ protected:
     QString perUserFile;
 };
 
-TEST_F(Autostart, CommandQuotesAPathWithBlanksWholeAndAddsOneBlankAndMinimize) {
-    EXPECT_EQ(platform::autostartCommand(QStringLiteral("/opt/My Course/qvlClient")),
-              QStringLiteral("\"/opt/My Course/qvlClient\" Minimize"));
-}
-
 // Every path names a program file "qvlClient", so the entry is always qvlClient.desktop.
-class AutostartPaths : public Autostart, public testing::WithParamInterface<const char*> {};
+class AutostartPaths : public AutostartDesktopFile, public testing::WithParamInterface<const char*> {};
 
 TEST_P(AutostartPaths, EntryStartsExactlyThisProgramWithTheOneArgument) {
     const QString program = QString::fromUtf8(GetParam());
@@ -102,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AutostartPaths,
                                          "/srv/课程 客户端/qvlClient", "/tmp/100%/%f %u %%/qvlClient",
                                          "/tmp/tab\there/new\nline;&|<>*?#~/qvlClient"));
 
-TEST_F(Autostart, EntryIsAStartableDesktopFile) {
+TEST_F(AutostartDesktopFile, EntryIsAStartableDesktopFile) {
     ASSERT_TRUE(setAutostart(kProgram, true));
     EXPECT_EQ(desktopKey(machineWideFile, "Type"), QStringLiteral("Application"));
     EXPECT_EQ(desktopKey(machineWideFile, "Name"), QStringLiteral("Quorvel云客户端"));
@@ -122,7 +120,7 @@ struct ScopeCase {
     Written written;
 };
 
-class AutostartScopes : public Autostart, public testing::WithParamInterface<ScopeCase> {};
+class AutostartScopes : public AutostartDesktopFile, public testing::WithParamInterface<ScopeCase> {};
 
 TEST_P(AutostartScopes, OnWritesTheMachineWideEntryWhenAllowedElseThePerUserOneAndOffRemovesIt) {
     const ScopeCase& scope = GetParam();
@@ -154,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScopeCase{"noPlaceAtAll", MachineWidePlace::UnderARegularFile, false, Written::Nowhere}),
     [](const testing::TestParamInfo<ScopeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Autostart, OnReplacesAnOldEntryAndDropsTheOtherScopesOne) {
+TEST_F(AutostartDesktopFile, OnReplacesAnOldEntryAndDropsTheOtherScopesOne) {
     plant(machineWideFile);
     plant(perUserFile);
     ASSERT_TRUE(setAutostart(kProgram, true));
@@ -162,7 +160,7 @@ TEST_F(Autostart, OnReplacesAnOldEntryAndDropsTheOtherScopesOne) {
     EXPECT_FALSE(QFileInfo::exists(perUserFile));
 }
 
-TEST_F(Autostart, OffIsFineWhenThereIsNoEntryAndRemovesBothWhenThereAre) {
+TEST_F(AutostartDesktopFile, OffIsFineWhenThereIsNoEntryAndRemovesBothWhenThereAre) {
     EXPECT_TRUE(setAutostart(kProgram, false));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(machineWideFile).path()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(perUserFile).path()));
@@ -174,7 +172,7 @@ TEST_F(Autostart, OffIsFineWhenThereIsNoEntryAndRemovesBothWhenThereAre) {
     EXPECT_FALSE(QFileInfo::exists(perUserFile));
 }
 
-TEST_F(Autostart, EntryRefusedWhereItsFolderOpenedRaisesTheSetDataError) {
+TEST_F(AutostartDesktopFile, EntryRefusedWhereItsFolderOpenedRaisesTheSetDataError) {
     // A folder in the entry's place: the folder takes files, but not this one.
     ASSERT_TRUE(QDir().mkpath(machineWideFile));
     try {

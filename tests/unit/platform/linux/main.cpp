@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-// The channel's receiver lives on this thread's event loop, so the tests need an application object.
+// The window channel's receiver lives on Qt's event loop of its thread, so the tests need an application
+// object.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,80 @@
+#include "platform/FileReplacement.h"
+#include "TestSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileReplacement, CommitPutsTheNewContentInPlace) {
+    TempFolder folder;
+    const fs::path path = folder.file("settings.ini");
+    for (const std::string& content : {std::string("[qvl_v1]\ncUser=new\n"), std::string(300 * 1024, 'y')}) {
+        platform::FileReplacement replacement(path);
+        // In pieces of every size, the largest beyond what the writer buffers.
+        replacement.write(content.substr(0, 1));
+        replacement.write(content.substr(1, content.size() / 2));
+        replacement.write(content.substr(1 + content.size() / 2));
+        replacement.commit();
+        EXPECT_EQ(readFile(path), content);
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"settings.ini"});
+    }
+}
+
+TEST(FileReplacement, DroppedBeforeCommitLeavesTheTargetAndNothingElse) {
+    TempFolder folder;
+    const fs::path path = folder.file("settings.ini");
+    writeFile(path, "old");
+    {
+        platform::FileReplacement replacement(path);
+        replacement.write(std::string(200 * 1024, 'x'));
+    }
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(readFile(path), "old");
+}
+
+TEST(FileReplacement, AFolderThatIsNotThereIsAnError) {
+    TempFolder folder;
+    EXPECT_THROW(platform::FileReplacement(folder.file("missing") / "settings.ini"), std::system_error);
+}
+
+struct KillPoint {
+    const char* name;
+    std::size_t bytesWritten;
+};
+
+class KilledWriter : public testing::TestWithParam<KillPoint> {};
+
+TEST_P(KilledWriter, LeavesTheOldFileAndNothingElse) {
+    TempFolder folder;
+    const fs::path path = folder.file("settings.ini");
+    writeFile(path, "[qvl_v1]\ncUser=old\n");
+    ASSERT_TRUE(testsystem::killedAtPoint([&](const std::function<void()>& reached) {
+        platform::FileReplacement replacement(path);
+        // More than the writer buffers, so the bytes reach the temporary file.
+        replacement.write(std::string(GetParam().bytesWritten, 'x'));
+        reached();
+    })) << "the writer ended before it reached the point";
+
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(readFile(path), "[qvl_v1]\ncUser=old\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KilledWriter,
+                         testing::Values(KillPoint{"nothingWrittenYet", 0},
+                                         KillPoint{"midWrite", 200 * 1024}),
+                         [](const testing::TestParamInfo<KillPoint>& info) { return info.param.name; });
+
+} // namespace

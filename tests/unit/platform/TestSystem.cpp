@@ -1,0 +1,30 @@
+#include "TestSystem.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+TempFolder::TempFolder() {
+    std::random_device random;
+    for (;;) {
+        path_ = std::filesystem::temp_directory_path() / ("platform-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path_)) return;
+    }
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
