@@ -72,6 +72,7 @@ void PlayerHandOff::CopyDataToPlayer(const std::string& playText) {
     platform::CopyDataRecord record;
     record.dwData = player_contract::PlayTextRecordKind;
     record.data = player_contract::recordDataOfPlayText(playText);
-    if (platform::sendCopyData(player_contract::WindowTitle, record) == platform::SendResult::NoWindow)
+    if (platform::sendCopyData(std::string(player_contract::WindowTitle), record) ==
+        platform::SendResult::NoWindow)
         messagebox::warning(QStringLiteral("Quorvel课件播放器找开失败。"));
 }

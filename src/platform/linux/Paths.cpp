@@ -28,8 +28,8 @@ std::filesystem::path dataDirectory() {
 std::filesystem::path temporaryDirectory() {
     // A TMPDIR of blanks names no folder, as an empty one does.
     const char* reported = std::getenv("TMPDIR");
-    const bool blank = reported == nullptr || std::string_view(reported).find_first_not_of(" \t\n\r\f\v") ==
-                                                  std::string_view::npos;
+    const bool blank = reported == nullptr ||
+                       std::string_view(reported).find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
     return blank ? std::filesystem::path("/tmp") : std::filesystem::path(reported);
 }
 

@@ -21,8 +21,11 @@ namespace {
 // Starts the player as a child of the test, so that the test can end it.
 struct OwnedStart : platform::Desktop {
     QProcess player;
-    bool startProgram(const QString& path, const QStringList& arguments) override {
-        player.start(path, arguments);
+    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
+        QStringList texts;
+        for (const std::string& argument : arguments)
+            texts << QString::fromStdString(argument);
+        player.start(QString::fromStdString(path.string()), texts);
         return player.waitForStarted();
     }
 };
