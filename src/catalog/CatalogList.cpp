@@ -3,15 +3,15 @@
 #include "catalog/HeaderRowDelegate.h"
 #include "core/AnswerDataset.h"
 #include "core/GbkText.h"
+#include "resources/ArtPicture.h"
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
 
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
-
-using catalog::attachRecord;
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -19,24 +19,51 @@ enum Column { NumberColumn, NameColumn };
 
 constexpr int kNarrowestNumberColumn = 50;
 
-const QString kNamePrefix = QStringLiteral("     ");
+constexpr QStringView kNamePrefix = u"     ";
 
 const QIcon& playPicture() {
-    static const QIcon picture(QStringLiteral(":/art/list-play.png"));
+    static const QIcon picture(art::picture(u"list-play.png"));
     return picture;
 }
 
-QTreeWidgetItem* newRow(const TCatalogRec& record, const QString& name, int& number, int width) {
-    auto* row = new QTreeWidgetItem;
-    if (catalog::isHeaderRow(record)) {
-        row->setText(NameColumn, name);
-    } else {
-        row->setText(NumberColumn, QStringLiteral("%1").arg(number++, width, 10, QLatin1Char('0')));
-        row->setIcon(NumberColumn, playPicture());
-        row->setText(NameColumn, kNamePrefix + name);
+// A row keeps its record and whether it shows the play picture beside its texts, and hands them out as the
+// item data of column 0: ten thousand rows then cost no item data of their own for either.
+class ListRow : public QTreeWidgetItem {
+public:
+    ListRow(const QStringList& texts, TCatalogRec record)
+        : QTreeWidgetItem(texts), record_(std::move(record)), playable_(!catalog::isHeaderRow(record_)) {}
+
+    QVariant data(int column, int role) const override {
+        if (column == NumberColumn) {
+            if (role == catalog::RecordRole) return QVariant::fromValue(record_);
+            if (role == Qt::DecorationRole && playable_) return playPicture();
+        }
+        return QTreeWidgetItem::data(column, role);
     }
-    attachRecord(row, record);
-    return row;
+
+private:
+    const TCatalogRec record_;
+    const bool playable_;
+};
+
+// The running number, zero-padded to `width` digits, written straight into its text.
+QString paddedNumber(int number, int width) {
+    QString text(width, u'0');
+    for (qsizetype at = width - 1; number > 0 && at >= 0; --at, number /= 10)
+        text[at] = QChar(u'0' + number % 10);
+    return text;
+}
+
+QTreeWidgetItem* newRow(TCatalogRec record, std::string_view gbkName, int& number, int width) {
+    if (catalog::isHeaderRow(record)) return new ListRow({QString(), fromGbk(gbkName)}, std::move(record));
+    return new ListRow({paddedNumber(number++, width), fromGbk(kNamePrefix, gbkName)}, std::move(record));
+}
+
+QChar widestDigit(const QFontMetrics& metrics) {
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest)) widest = digit;
+    return widest;
 }
 
 } // namespace
@@ -57,9 +84,8 @@ CatalogList::CatalogList(TcIntf& intf, QWidget* parent) : QTreeWidget(parent), i
     setIconSize(QSize(20, 20));
     setMouseTracking(true);
     viewport()->setCursor(Qt::PointingHandCursor);
-    setItemDelegate(new HeaderRowDelegate(this));
-    // Sizing the number column to its contents measures every row, not a sample of them.
-    header()->setResizeContentsPrecision(-1);
+    rowDelegate_ = new HeaderRowDelegate(this);
+    setItemDelegate(rowDelegate_);
 }
 
 std::optional<CatalogList::Row> CatalogList::selectedRow() const {
@@ -82,26 +108,40 @@ void CatalogList::Load(const std::string& url, const std::vector<std::string>& n
 void CatalogList::FillRows(AnswerDataset& rows) {
     // The rows are added in one insertion once they are built, which spares the view a layout per row.
     QList<QTreeWidgetItem*> built;
+    int width = 0;
     ReadAnswer([&] {
         rows.First();
-        const int width = int(QString::number(rows.RecordCount()).size());
+        width = int(QString::number(rows.RecordCount()).size());
+        built.reserve(rows.RecordCount());
         // A field the answer lacks fails here, before the first row, as it would at every row.
         const AnswerField id = rows.FieldByName("id");
         const AnswerField purl = rows.FieldByName("purl");
         const AnswerField name = rows.FieldByName("name");
         for (int number = 1; !rows.Eof(); rows.Next())
-            built.append(
-                newRow(TCatalogRec(id.AsString(), purl.AsString()), fromGbk(name.AsString()), number, width));
+            built.append(newRow(TCatalogRec(id.AsString(), purl.AsString()), name.AsString(), number, width));
     });
     addTopLevelItems(built);
-    fitNumberColumn();
+    const auto numbered = std::find_if(built.cbegin(), built.cend(), [](const QTreeWidgetItem* row) {
+        return !row->text(NumberColumn).isEmpty();
+    });
+    fitNumberColumn(numbered == built.cend() ? nullptr : *numbered, width);
 }
 
 // The 50 pixels the number column starts with hold three digits only in narrow fonts; with this system's CJK
-// fonts a number of a list of 100 rows or more would be cut to "…".
-void CatalogList::fitNumberColumn() {
-    resizeColumnToContents(NumberColumn);
-    setColumnWidth(NumberColumn, std::max(kNarrowestNumberColumn, columnWidth(NumberColumn)));
+// fonts a number of a list of 100 rows or more would be cut to "…". Every number of a list has the same count
+// of digits, so none is wider than that many of the widest digit: one cell measured with that text sizes the
+// column, where measuring every row would lay out the text of each of them.
+void CatalogList::fitNumberColumn(const QTreeWidgetItem* numbered, int digits) {
+    int width = kNarrowestNumberColumn;
+    if (numbered) {
+        ensurePolished();
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QString widest(digits, widestDigit(option.fontMetrics));
+        const QModelIndex cell = indexFromItem(numbered, NumberColumn);
+        width = std::max(width, rowDelegate_->sizeHintWithText(option, cell, widest).width());
+    }
+    setColumnWidth(NumberColumn, width);
 }
 
 // A double-click of another button is two presses, so its second press selects like the first and plays

@@ -9,6 +9,7 @@
 #include <vector>
 
 class AnswerDataset;
+class HeaderRowDelegate;
 class TcIntf;
 
 // The item list of the catalog page, ListCatalog: one row per item of a course, of the free lessons or of a
@@ -43,8 +44,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void fitNumberColumn();
+    void fitNumberColumn(const QTreeWidgetItem* numbered, int digits);
 
     TcIntf& intf_;
+    HeaderRowDelegate* rowDelegate_ = nullptr;
     unsigned load_ = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <Qt>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct TCatalogRec {
 Q_DECLARE_METATYPE(TCatalogRec)
 
 namespace catalog {
+
+// The item data role that holds the record, in column 0.
+inline constexpr int RecordRole = Qt::UserRole;
 
 void attachRecord(QTreeWidgetItem* item, const TCatalogRec& record);
 // The record of a node or row; an empty one for an item that has none.

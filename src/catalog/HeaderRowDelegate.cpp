@@ -2,6 +2,8 @@
 
 #include "catalog/CatalogRec.h"
 
+#include <QApplication>
+
 namespace {
 
 constexpr int kNameColumn = 1;
@@ -16,4 +18,14 @@ void HeaderRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     option->fontMetrics = QFontMetrics(option->font);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         option->palette.setColor(group, QPalette::Text, Qt::blue);
+}
+
+QSize HeaderRowDelegate::sizeHintWithText(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                          const QString& text) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.text = text;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
 }

@@ -9,6 +9,10 @@ class HeaderRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The size the cell would take showing `text` in place of its own, measured as sizeHint() measures.
+    QSize sizeHintWithText(const QStyleOptionViewItem& option, const QModelIndex& index,
+                           const QString& text) const;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

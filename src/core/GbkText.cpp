@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "GbkTables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +30,33 @@ std::size_t firstNonAscii(const unsigned char* p, std::size_t size) {
     while (i < size && p[i] < 0x80)
         ++i;
     return i;
+}
+
+// Decodes the GBK text in[i..size) to `out`, one code unit per ASCII byte and `put(out, codePoint)` for
+// every other character; a byte sequence that is not valid GBK becomes U+FFFD. Returns the end of the output.
+template <class Unit, class Put>
+Unit* decodeFrom(const unsigned char* in, std::size_t i, std::size_t size, Unit* out, Put put) {
+    const detail::Tables& t = detail::tables();
+    while (i < size) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *out++ = static_cast<Unit>(b);
+            ++i;
+            continue;
+        }
+        if (isLeadByte(b) && i + 1 < size) {
+            const char32_t c = t.toUnicode[b << 8 | in[i + 1]];
+            if (c != 0 || isTrailByte(in[i + 1])) {
+                out = put(out, c != 0 ? c : kReplacementCharacter);
+                i += 2;
+                continue;
+            }
+        }
+        const char32_t single = t.toUnicode[b];
+        out = put(out, single != 0 ? single : kReplacementCharacter);
+        ++i;
+    }
+    return out;
 }
 
 } // namespace
@@ -76,29 +104,22 @@ std::string toUtf8(std::string_view gbkText) {
     std::string result(size * 3, '\0');
     char* out = result.data();
     std::memcpy(out, in, i);
-    out += i;
-    const detail::Tables& t = detail::tables();
-    while (i < size) {
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            *out++ = static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        if (isLeadByte(b) && i + 1 < size) {
-            const char32_t c = t.toUnicode[b << 8 | in[i + 1]];
-            if (c != 0 || isTrailByte(in[i + 1])) {
-                out = detail::putUtf8(out, c != 0 ? c : kReplacementCharacter);
-                i += 2;
-                continue;
-            }
-        }
-        const char32_t single = t.toUnicode[b];
-        out = detail::putUtf8(out, single != 0 ? single : kReplacementCharacter);
-        ++i;
-    }
+    out = decodeFrom(in, i, size, out + i, detail::putUtf8);
     result.resize(out - result.data());
     return result;
+}
+
+std::size_t toUtf16(std::string_view gbkText, char16_t* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(gbkText.data());
+    const std::size_t size = gbkText.size();
+    const std::size_t i = firstNonAscii(in, size);
+    std::copy(in, in + i, out);
+    // Every character of the table lies in the Basic Multilingual Plane: one unit each.
+    const auto putUnit = [](char16_t* at, char32_t c) {
+        *at++ = static_cast<char16_t>(c);
+        return at;
+    };
+    return std::size_t(decodeFrom(in, i, size, out + i, putUnit) - out);
 }
 
 bool isValidUtf8(std::string_view bytes) {

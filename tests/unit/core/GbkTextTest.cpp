@@ -60,6 +60,28 @@ TEST(GbkText, BytesThatAreNoGbkBecomeReplacementCharacters) {
         EXPECT_EQ(gbk::toUtf8(c.input), c.expected);
 }
 
+TEST(GbkText, ConvertsToUtf16WithTheSameReplacements) {
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"", u""},
+        {"ASCII long enough for the word-wide scan", u"ASCII long enough for the word-wide scan"},
+        {"Quorvel\xD4\xC6\xBF\xCD\xBB\xA7\xB6\xCB", u"Quorvel云客户端"},
+        {"\x80\x81\x40", u"€丂"},
+        {"\xFF", u"\uFFFD"},
+        {"a\x81", u"a\uFFFD"},
+        {"\x81"
+         "0",
+         u"\uFFFD0"},
+        {"\xA1\xA4\xFF", u"·\uFFFD"},
+    };
+    for (const auto& [gbkText, expected] : cases) {
+        // One unit more than the promised room, to show a write past it.
+        std::u16string out(gbkText.size() + 1, u'#');
+        const std::size_t units = gbk::toUtf16(gbkText, out.data());
+        EXPECT_EQ(out.substr(0, units), expected) << gbkText;
+        EXPECT_EQ(out.back(), u'#') << gbkText;
+    }
+}
+
 TEST(GbkText, RecognisesValidUtf8Only) {
     const std::pair<std::string, bool> cases[] = {
         {"", true},
