@@ -4,6 +4,7 @@
 #include "core/AnswerDataset.h"
 #include "core/GbkText.h"
 #include "platform/Desktop.h"
+#include "resources/ArtPicture.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
@@ -69,7 +70,7 @@ void TcLoginForm::buildControls() {
     widgets::dragWindowByPress(PanelClient);
 
     ImageClient = place(new QLabel(PanelClient), "ImageClient", {2, 2, 640, 480});
-    ImageClient->setPixmap(QPixmap(QStringLiteral(":/art/login-background.jpg")));
+    ImageClient->setPixmap(art::picture(u"login-background.jpg"));
     ImageClient->setScaledContents(true);
     ImageClient->setCursor(Qt::PointingHandCursor);
     widgets::dragWindowByPress(ImageClient);

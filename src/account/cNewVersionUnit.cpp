@@ -1,6 +1,7 @@
 #include "account/cNewVersionUnit.h"
 
 #include "platform/Desktop.h"
+#include "resources/ArtPicture.h"
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
 #include "widgets/ControlPlacing.h"
@@ -56,7 +57,7 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
 
     Panel1 = controls::filledPanel(this, "Panel1", {0, 0, 423, 41}, Qt::white);
     Panel1->setFrameStyle(kSunkenPanel);
-    Image1 = controls::picture(Panel1, "Image1", {5, 4}, QPixmap(QStringLiteral(":/art/nv-icon.png")));
+    Image1 = controls::picture(Panel1, "Image1", {5, 4}, art::picture(u"nv-icon.png"));
     Label1 = place(new QLabel(QStringLiteral("发现新版本"), Panel1), "Label1", {45, 9, 115, 21});
     QFont heading = kaiFont(21);
     heading.setBold(true);
@@ -69,18 +70,17 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
     pNewVersion = textPanel(Panel3, "pNewVersion", {89, 54, 185, 25}, Qt::red);
     pUpdateType = textPanel(Panel3, "pUpdateType", {89, 90, 321, 28}, Qt::red);
     pUpdateType->setText(QStringLiteral("系统提示：需要强制升级"));
-    Image2 =
-        controls::picture(pUpdateType, "Image2", {69, 5}, QPixmap(QStringLiteral(":/art/nv-notice.png")));
+    Image2 = controls::picture(pUpdateType, "Image2", {69, 5}, art::picture(u"nv-notice.png"));
     ButtonDownload = captionButton(Panel3, "ButtonDownload", {306, 32, 103, 44}, QStringLiteral("下载升级"),
-                                   QIcon(QStringLiteral(":/art/nv-download.png")));
+                                   QIcon(art::picture(u"nv-download.png")));
     QFont underlined = ButtonDownload->font();
     underlined.setUnderline(true);
     ButtonDownload->setFont(underlined);
     connect(ButtonDownload, &QToolButton::clicked, this, &TcNewVersionForm::ButtonDownloadClick);
 
     Panel2 = controls::frame(this, "Panel2", {0, 177, 423, 34}, kSunkenPanel);
-    QIcon cancel(QStringLiteral(":/art/button-cancel.png"));
-    cancel.addFile(QStringLiteral(":/art/button-cancel-disabled.png"), {}, QIcon::Disabled);
+    QIcon cancel(art::picture(u"button-cancel.png"));
+    cancel.addPixmap(art::picture(u"button-cancel-disabled.png"), QIcon::Disabled);
     SpeedButton2 = captionButton(Panel2, "SpeedButton2", {349, 5, 65, 24}, QStringLiteral("取消"), cancel);
     connect(SpeedButton2, &QToolButton::clicked, this, &TcNewVersionForm::SpeedButton2Click);
 

@@ -2,6 +2,7 @@
 
 #include "core/AnswerDataset.h"
 #include "core/GbkText.h"
+#include "resources/ArtPicture.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
 #include "service/WebImagesThread.h"
@@ -104,7 +105,7 @@ void TcUserBasicForm::buildControls() {
     widgets::dragWindowByPress(Panel3);
 
     Image2 = place(new QLabel(Panel3), "Image2", {2, 2, 431, 38});
-    Image2->setPixmap(QPixmap(QStringLiteral(":/art/userinfo-band.jpg")));
+    Image2->setPixmap(art::picture(u"userinfo-band.jpg"));
     Image2->setScaledContents(true);
     Image2->setCursor(Qt::PointingHandCursor);
     widgets::dragWindowByPress(Image2);
@@ -126,7 +127,7 @@ void TcUserBasicForm::buildControls() {
     setColour(LabelUserName, QPalette::WindowText, Qt::cyan);
 
     SpeedButton3 = controls::iconButton(Panel3, "SpeedButton3", {401, 5, 30, 28},
-                                        QIcon(QStringLiteral(":/art/user-info-close.png")));
+                                        QIcon(art::picture(u"user-info-close.png")));
     connect(SpeedButton3, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton3Click);
 
     Panel4 = filledPanel(Panel3, "Panel4", {6, 45, 124, 124}, Qt::white);
@@ -162,10 +163,10 @@ void TcUserBasicForm::buildControls() {
     Panel1 = separator(Panel3, "Panel1", {9, 266, 416, 2});
 
     SpeedButton1 = controls::iconButton(Panel3, "SpeedButton1", {280, 277, 65, 24},
-                                        QIcon(QStringLiteral(":/art/button-ok.png")), QStringLiteral("确定"));
+                                        QIcon(art::picture(u"button-ok.png")), QStringLiteral("确定"));
     connect(SpeedButton1, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton1Click);
-    QIcon cancelIcon(QStringLiteral(":/art/button-cancel.png"));
-    cancelIcon.addFile(QStringLiteral(":/art/button-cancel-disabled.png"), {}, QIcon::Disabled);
+    QIcon cancelIcon(art::picture(u"button-cancel.png"));
+    cancelIcon.addPixmap(art::picture(u"button-cancel-disabled.png"), QIcon::Disabled);
     SpeedButton2 =
         controls::iconButton(Panel3, "SpeedButton2", {347, 277, 65, 24}, cancelIcon, QStringLiteral("取消"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton2Click);

@@ -2,6 +2,7 @@
 #include "app/ApplicationMinimiser.h"
 #include "app/cMainUnit.h"
 #include "platform/TrayHost.h"
+#include "resources/ArtPicture.h"
 #include "widgets/ControlPlacing.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
@@ -25,7 +26,7 @@ using controls::place;
 constexpr int kTrayHostLookMs = 2000;
 
 QPixmap artPicture(const char* name) {
-    return QPixmap(QStringLiteral(":/art/") + QLatin1String(name));
+    return art::picture(QString::fromLatin1(name));
 }
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
@@ -60,7 +61,6 @@ void TcMainForm::buildControls() {
     PanelClient->setFrameStyle(QFrame::NoFrame);
 
     Image3 = place(new QLabel(PanelClient), "Image3", {1, 1, 790, 598});
-    Image3->setPixmap(artPicture("main-background.jpg"));
     Image3->setScaledContents(true);
     Image3->setCursor(Qt::PointingHandCursor);
     widgets::dragWindowByPress(Image3);

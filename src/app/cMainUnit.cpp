@@ -11,6 +11,7 @@
 #include "core/GbkText.h"
 #include "platform/Autostart.h"
 #include "platform/Desktop.h"
+#include "resources/ArtPicture.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
 #include "service/PathQString.h"
@@ -85,6 +86,8 @@ void TcMainForm::FormCreate() {
     }
 
     login->exec();
+    // Read only now: the login window is all that shows before, and the picture is the largest of the window.
+    Image3->setPixmap(art::picture(u"main-background.jpg"));
 
     // Browsing does not start when the program was told to end during the sign-in.
     if (intf_.Status == "0" && !terminated_) {

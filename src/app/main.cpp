@@ -1,5 +1,6 @@
 #include "app/QvlApplication.h"
 #include "app/cMainUnit.h"
+#include "resources/ArtPicture.h"
 #include "service/cIntfUnit.h"
 #include "widgets/ApplicationTitle.h"
 
@@ -8,7 +9,7 @@
 int main(int argc, char** argv) {
     QvlApplication application(argc, argv);
     QApplication::setApplicationName(widgets::applicationTitle());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/app.png")));
+    QApplication::setWindowIcon(QIcon(art::picture(u"app.png")));
     // The program ends when it is told to (close button, "退出"), not when its last window goes to the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 

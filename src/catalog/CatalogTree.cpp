@@ -1,4 +1,5 @@
 #include "catalog/CatalogTree.h"
+#include "resources/ArtPicture.h"
 
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -21,8 +22,8 @@ protected:
 };
 
 const QIcon& pictureOf(CatalogTree::Picture picture) {
-    static const QIcon house(QStringLiteral(":/art/tree-house.png"));
-    static const QIcon book(QStringLiteral(":/art/tree-book.png"));
+    static const QIcon house(art::picture(u"tree-house.png"));
+    static const QIcon book(art::picture(u"tree-book.png"));
     return picture == CatalogTree::House ? house : book;
 }
 

@@ -6,6 +6,7 @@
 #include "catalog/TileButton.h"
 #include "core/AnswerDataset.h"
 #include "platform/Desktop.h"
+#include "resources/ArtPicture.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
 #include "service/WebImagesThread.h"
@@ -152,7 +153,7 @@ void TcCatalogForm::buildRoomPage() {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 448, 262);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/art/no-service.jpg")));
+    Image1->setPixmap(art::picture(u"no-service.jpg"));
     widgets::dragWindowByPress(Image1);
 
     Label1 = new QLabel(QStringLiteral("您还没有开通Quorvel服务。"), PanelNoService);

@@ -1,5 +1,6 @@
 #include "widgets/cProcessUnit.h"
 
+#include "resources/ArtPicture.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -64,7 +65,7 @@ TcProcessForm::TcProcessForm(QWidget* parent)
     Image2->setGeometry(2, 5, 50, 50);
     Image2->setAttribute(Qt::WA_TranslucentBackground);
     for (int i = 0; i < 8; ++i)
-        animationFrames_.emplace_back(QStringLiteral(":/art/busy-%1.png").arg(i));
+        animationFrames_.push_back(art::picture(QStringLiteral("busy-%1.png").arg(i)));
     Image2->setPixmap(animationFrames_.front());
     animationTimer_.setInterval(kAnimationStepMs);
     connect(&animationTimer_, &QTimer::timeout, this, [this] {
@@ -78,7 +79,7 @@ TcProcessForm::TcProcessForm(QWidget* parent)
 
 void TcProcessForm::FormCreate() {
     for (int i = 0; i < 6; ++i)
-        cursorFrames_.emplace_back(QPixmap(QStringLiteral(":/art/cursor-busy-%1.png").arg(i)), 0, 0);
+        cursorFrames_.emplace_back(art::picture(QStringLiteral("cursor-busy-%1.png").arg(i)), 0, 0);
     cursorTimer_.setInterval(kCursorStepMs);
     connect(&cursorTimer_, &QTimer::timeout, this, [this] {
         if (!busyCursorShown_) return;
