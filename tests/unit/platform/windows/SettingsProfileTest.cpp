@@ -11,25 +11,21 @@ namespace fs = std::filesystem;
 
 const std::string kInstalled = "[qvl_v1]\r\nqlvPlayFile=C:\\Quorvel\\qvlPlay.exe\r\ncUser=old\r\n";
 
-// Keeps the system from putting anything over `file` while it lives, as it refuses a standard user's write to
-// the Windows directory. (Wine lets the owner replace a read-only file, so the file is held open instead.)
-class Refusal {
+// The installer's file, which this user may not write, as the read-only attribute makes it for everyone.
+class ReadOnly {
 public:
-    explicit Refusal(const fs::path& file)
-        : handle_(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                nullptr)) {}
-    ~Refusal() { end(); }
-    Refusal(const Refusal&) = delete;
-    Refusal& operator=(const Refusal&) = delete;
+    explicit ReadOnly(fs::path file) : file_(std::move(file)) { set(FILE_ATTRIBUTE_READONLY); }
+    ~ReadOnly() { end(); }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
 
-    bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void end() {
-        if (holds()) ::CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
+    bool holds() const { return (::GetFileAttributesW(file_.c_str()) & FILE_ATTRIBUTE_READONLY) != 0; }
+    void end() { set(FILE_ATTRIBUTE_NORMAL); }
 
 private:
-    HANDLE handle_;
+    void set(DWORD attributes) { ::SetFileAttributesW(file_.c_str(), attributes); }
+
+    fs::path file_;
 };
 
 // The machine's file as an installer left it, which this user may not write, and a place for the user's copy.
@@ -46,7 +42,7 @@ protected:
 
     TempFolder folder;
     const fs::path shared = folder.file("qvlProjects.ini");
-    Refusal refusal{installed(shared)};
+    ReadOnly refusal{installed(shared)};
     const fs::path own = folder.file("user") / "Quorvel" / "qvlProjects.ini";
     const profile::SettingsProfile profile{shared, own};
 };
@@ -94,7 +90,7 @@ TEST(SettingsProfile, WithoutAUserPlaceARefusedWriteFailsNamingTheSharedFile) {
     TempFolder folder;
     const fs::path shared = folder.file("qvlProjects.ini");
     writeFile(shared, kInstalled);
-    const Refusal refusal(shared);
+    const ReadOnly refusal(shared);
     EXPECT_THROW(profile::SettingsProfile(shared, std::nullopt).writeValue("qvl_v1", "cUser", "ann"),
                  profile::WriteError);
     EXPECT_EQ(readFile(shared), kInstalled);
