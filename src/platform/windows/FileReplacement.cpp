@@ -77,7 +77,7 @@ private:
 };
 
 // Under the folder lock no other writer of the target is at work, so a temporary file of its name is one a
-// writer left when it was killed between naming it for good and putting it in place.
+// writer left when it was killed between unmarking it for deletion and putting it in place.
 void removeLeftTemporaries(const std::filesystem::path& folder, const std::wstring& targetName) {
     WIN32_FIND_DATAW found;
     const HANDLE search = ::FindFirstFileW((folder / (targetName + L".*")).c_str(), &found);
