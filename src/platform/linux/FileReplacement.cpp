@@ -1,24 +1,21 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/ReplacementNames.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <string_view>
 #include <system_error>
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kSuffixLength = 6;
 
 [[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -33,26 +30,6 @@ std::string folderOf(const std::string& path) {
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The names temporary files of `target` get: the target's name, ".", and six letters or digits (the form
-// mkostemp makes, too).
-bool isTemporaryName(std::string_view name, std::string_view targetName) {
-    if (name.size() != targetName.size() + 1 + kSuffixLength || !name.starts_with(targetName) ||
-        name[targetName.size()] != '.')
-        return false;
-    const std::string_view suffix = name.substr(targetName.size() + 1);
-    return std::all_of(suffix.begin(), suffix.end(),
-                       [](char c) { return kNameLetters.find(c) != std::string_view::npos; });
-}
-
-std::string randomSuffix() {
-    unsigned char bytes[kSuffixLength];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) fail("getrandom");
-    std::string suffix;
-    for (unsigned char byte : bytes)
-        suffix += kNameLetters[byte % kNameLetters.size()];
-    return suffix;
 }
 
 // Under the folder lock no other writer of the target is at work, so a temporary file of its name is one a
@@ -162,7 +139,7 @@ void FileReplacement::Backend::nameUnnamedFile() {
     // through /proc needs no privilege, unlike linking the descriptor itself.
     const std::string source = "/proc/self/fd/" + std::to_string(fd_);
     for (;;) {
-        std::string name = target_ + "." + randomSuffix();
+        std::string name = folderOf(target_) + "/" + temporaryName(fileNameOf(target_));
         if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporary_ = std::move(name);
             return;

@@ -21,6 +21,10 @@ std::filesystem::path settingsDirectory() {
     return fromEnvironment("XDG_CONFIG_HOME", homeDirectory() / ".config");
 }
 
+std::optional<std::filesystem::path> userSettingsDirectory() {
+    return std::nullopt;
+}
+
 std::filesystem::path dataDirectory() {
     return fromEnvironment("XDG_DATA_HOME", homeDirectory() / ".local/share");
 }

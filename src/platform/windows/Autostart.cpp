@@ -8,6 +8,9 @@
 
 // The entries are values of the Run keys, which the system reads at log-on, one command line each.
 namespace platform {
+using windows::narrow;
+using windows::widen;
+
 namespace {
 
 constexpr wchar_t runKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -34,10 +37,9 @@ private:
 };
 
 void writeEntry(const AutostartEntry& entry, const std::filesystem::path& programPath, HKEY key) {
-    const std::wstring data = toWide(autostartCommand(programPath));
+    const std::wstring data = widen(autostartCommand(programPath));
     // The size counts the terminating zero.
-    if (RegSetValueExW(key, toWide(entry.name).c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(data.c_str()),
+    if (RegSetValueExW(key, widen(entry.name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                        static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
         throw std::runtime_error("Failed to set data for '" + entry.name + "'");
 }
@@ -46,7 +48,7 @@ void writeEntry(const AutostartEntry& entry, const std::filesystem::path& progra
 bool removeEntry(const AutostartEntry& entry) {
     const OpenKey key(entry.scope, KEY_SET_VALUE);
     if (!key.get()) return !autostartEntryExists(entry);
-    const LSTATUS removed = RegDeleteValueW(key.get(), toWide(entry.name).c_str());
+    const LSTATUS removed = RegDeleteValueW(key.get(), widen(entry.name).c_str());
     return removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND;
 }
 
@@ -55,17 +57,17 @@ bool removeEntry(const AutostartEntry& entry) {
 AutostartEntry autostartEntry(const std::filesystem::path& programPath, AutostartScope scope) {
     const wchar_t* root =
         scope == AutostartScope::MachineWide ? L"HKEY_LOCAL_MACHINE\\" : L"HKEY_CURRENT_USER\\";
-    return {scope, toUtf8(programPath.filename().wstring()), std::wstring(root) + runKey};
+    return {scope, narrow(programPath.filename().wstring()), std::wstring(root) + runKey};
 }
 
 bool autostartEntryExists(const AutostartEntry& entry) {
     const OpenKey key(entry.scope, KEY_QUERY_VALUE);
-    return key.get() && RegQueryValueExW(key.get(), toWide(entry.name).c_str(), nullptr, nullptr, nullptr,
+    return key.get() && RegQueryValueExW(key.get(), widen(entry.name).c_str(), nullptr, nullptr, nullptr,
                                          nullptr) == ERROR_SUCCESS;
 }
 
 std::string autostartCommand(const std::filesystem::path& programPath) {
-    return "\"" + toUtf8(programPath.wstring()) + "\" Minimize";
+    return "\"" + narrow(programPath.wstring()) + "\" Minimize";
 }
 
 bool setAutostart(const std::filesystem::path& programPath, bool on) {

@@ -2,7 +2,7 @@
 
 #include "platform/windows/WideText.h"
 
-namespace platform {
+namespace platform::windows {
 
 std::wstring quotedArgument(std::wstring_view argument) {
     if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring_view::npos)
@@ -26,8 +26,8 @@ std::wstring quotedArgument(std::wstring_view argument) {
 std::wstring commandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
     std::wstring line = L'"' + program.wstring() + L'"';
     for (const std::string& argument : arguments)
-        line += L' ' + quotedArgument(toWide(argument));
+        line += L' ' + quotedArgument(widen(argument));
     return line;
 }
 
-} // namespace platform
+} // namespace platform::windows

@@ -7,7 +7,7 @@
 
 // A Windows program gets one command line and splits it itself, almost always by the rules of
 // CommandLineToArgvW (which the C runtime's start-up follows); these build the line those rules split back.
-namespace platform {
+namespace platform::windows {
 
 // `argument` as one word of a command line: bare when it has no blank and no quote, else in double quotes,
 // with the backslashes before a quote or the closing quote doubled and every quote escaped.
@@ -17,4 +17,4 @@ std::wstring quotedArgument(std::wstring_view argument);
 // apart.
 std::wstring commandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
-} // namespace platform
+} // namespace platform::windows

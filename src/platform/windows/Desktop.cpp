@@ -10,6 +10,10 @@
 #include <urlmon.h>
 
 namespace platform {
+using windows::commandLine;
+using windows::narrow;
+using windows::widen;
+
 namespace {
 
 // Frees a string the system allocated.
@@ -22,7 +26,7 @@ std::wstring takeString(BSTR text) {
 // The address in its normal form when it is an http or https address with a host, else empty.
 std::wstring normalWebAddress(const std::string& address) {
     IUri* uri = nullptr;
-    if (FAILED(CreateUri(toWide(address).c_str(), Uri_CREATE_CANONICALIZE, 0, &uri))) return {};
+    if (FAILED(CreateUri(widen(address).c_str(), Uri_CREATE_CANONICALIZE, 0, &uri))) return {};
     DWORD scheme = URL_SCHEME_INVALID;
     BSTR host = nullptr;
     BSTR absolute = nullptr;
@@ -48,12 +52,12 @@ struct ProcessHandles {
 bool Desktop::openUrl(const std::string& address) {
     const std::wstring normal = normalWebAddress(address);
     if (normal.empty()) return false;
-    openWebAddress(toUtf8(normal));
+    openWebAddress(narrow(normal));
     return true;
 }
 
 void Desktop::openWebAddress(const std::string& address) {
-    ShellExecuteW(nullptr, L"open", toWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, L"open", widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool Desktop::startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) {

@@ -9,6 +9,8 @@
 #include <memory>
 
 namespace platform {
+using windows::narrow;
+
 namespace {
 
 struct HandleCloser {
@@ -36,7 +38,7 @@ std::string programPathOf(HANDLE process) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD size = static_cast<DWORD>(path.size());
-        if (QueryFullProcessImageNameW(process, 0, path.data(), &size)) return toUtf8({path.data(), size});
+        if (QueryFullProcessImageNameW(process, 0, path.data(), &size)) return narrow({path.data(), size});
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) return {};
         path.resize(path.size() * 2);
     }

@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
-// The interface speaks UTF-8, the system's wide-character calls UTF-16.
-namespace platform {
+// The interface speaks UTF-8; the system's wide-character calls speak UTF-16.
+namespace platform::windows {
 
-std::wstring toWide(std::string_view utf8);
-std::string toUtf8(std::wstring_view wide);
+// Ill-formed UTF-8 becomes U+FFFD, as the system's own conversion makes it.
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
 
-} // namespace platform
+} // namespace platform::windows

@@ -9,6 +9,8 @@
 
 // The channel is the system's own: a top-level window found by its title, and WM_COPYDATA sent to it.
 namespace platform {
+using windows::widen;
+
 namespace {
 
 constexpr UINT handlingWaitMs = 30000;
@@ -20,7 +22,7 @@ struct HandleCloser {
 };
 
 HWND windowOf(const std::string& title) {
-    return FindWindowW(nullptr, toWide(title).c_str());
+    return FindWindowW(nullptr, widen(title).c_str());
 }
 
 // Held while a receiver looks for a window of its title and makes its own, so that two programs starting at
@@ -29,7 +31,7 @@ class TitleClaim {
 public:
     explicit TitleClaim(const std::string& title) {
         const std::wstring scope = L"Local\\";
-        std::wstring name = L"qvl-window-" + toWide(title);
+        std::wstring name = L"qvl-window-" + widen(title);
         // Kernel object names take no backslash after their scope.
         std::replace(name.begin(), name.end(), L'\\', L'/');
         mutex_.reset(CreateMutexW(nullptr, FALSE, (scope + name).c_str()));
@@ -85,7 +87,7 @@ bool registerReceiverClass() {
 } // namespace
 
 std::filesystem::path windowChannelName(const std::string& title) {
-    return toWide(title);
+    return widen(title);
 }
 
 bool windowExists(const std::string& title) {
@@ -123,9 +125,9 @@ CopyDataReceiver::CopyDataReceiver(const std::string& title, Handler onReceived)
     : backend_(std::make_unique<Backend>(std::move(onReceived))) {
     const TitleClaim claim(title);
     if (!claim.held() || windowExists(title) || !registerReceiverClass()) return;
-    backend_->window = CreateWindowExW(0, windowClassName, toWide(title).c_str(), WS_OVERLAPPED,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                                       nullptr, GetModuleHandleW(nullptr), &backend_->handle);
+    backend_->window = CreateWindowExW(0, windowClassName, widen(title).c_str(), WS_OVERLAPPED, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), &backend_->handle);
 }
 
 CopyDataReceiver::~CopyDataReceiver() = default;

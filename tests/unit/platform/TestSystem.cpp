@@ -5,15 +5,35 @@
 #include <random>
 #include <sstream>
 
+namespace {
+
+std::vector<std::filesystem::path>& liveFolders() {
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> testsystem::liveTempFolders() {
+    return liveFolders();
+}
+
 TempFolder::TempFolder() {
-    std::random_device random;
-    for (;;) {
-        path_ = std::filesystem::temp_directory_path() / ("platform-" + std::to_string(random()));
-        if (std::filesystem::create_directory(path_)) return;
+    if (std::optional<std::filesystem::path> folder = testsystem::folderToTakeOver()) {
+        path_ = std::move(*folder);
+        takenOver_ = true;
+    } else {
+        std::random_device random;
+        do {
+            path_ = std::filesystem::temp_directory_path() / ("platform-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
     }
+    liveFolders().push_back(path_);
 }
 
 TempFolder::~TempFolder() {
+    std::erase(liveFolders(), path_);
+    if (takenOver_) return;
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(path_, ignored);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,17 @@ bool serveEventsUntil(const std::function<bool()>& done,
                       std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Runs `body` in a process of its own and kills that process, without warning, once `body` has called its
-// argument (the point to be killed at). True when the process was killed there.
+// argument (the point to be killed at). True when the process was killed there. Where the system cannot copy
+// a running process (Windows), the process runs the current test anew up to this call, in the TempFolders of
+// this run (see folderToTakeOver()); the test must come there the same way.
 bool killedAtPoint(const std::function<void(const std::function<void()>& reached)>& body);
+
+// The folder a new TempFolder takes over instead of making one of its own: in a run started by killedAtPoint,
+// the next one of the run it stands in for. nullopt everywhere else.
+std::optional<std::filesystem::path> folderToTakeOver();
+
+// The folders of the TempFolders alive now, oldest first.
+std::vector<std::filesystem::path> liveTempFolders();
 
 } // namespace testsystem
 
@@ -36,6 +46,8 @@ public:
 
 private:
     std::filesystem::path path_;
+    // Taken over from the run a killed process stands in for, which removes it.
+    bool takenOver_ = false;
 };
 
 void writeFile(const std::filesystem::path& path, const std::string& content);

@@ -30,6 +30,11 @@ bool serveEventsUntil(const std::function<bool()>& done, std::chrono::millisecon
     return done();
 }
 
+// A forked process shares the folders of the test it was forked from.
+std::optional<std::filesystem::path> folderToTakeOver() {
+    return std::nullopt;
+}
+
 bool killedAtPoint(const std::function<void(const std::function<void()>& reached)>& body) {
     int signal[2];
     if (::pipe(signal) != 0) return false;

@@ -24,10 +24,11 @@ class CommandLineQuoting : public testing::TestWithParam<const char*> {};
 TEST_P(CommandLineQuoting, TheSystemSplitsTheArgumentBackWhole) {
     const std::string argument = GetParam();
     const std::filesystem::path program = L"C:\\Program Files\\Quorvel\\qvlPlay.exe";
-    const std::vector<std::wstring> words = splitBySystem(platform::commandLine(program, {argument, "next"}));
+    const std::vector<std::wstring> words =
+        splitBySystem(platform::windows::commandLine(program, {argument, "next"}));
     ASSERT_EQ(words.size(), 3u) << argument;
     EXPECT_EQ(words[0], program.wstring());
-    EXPECT_EQ(words[1], platform::toWide(argument));
+    EXPECT_EQ(words[1], platform::windows::widen(argument));
     EXPECT_EQ(words[2], L"next");
 }
 

@@ -43,7 +43,7 @@ public:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"QvlTestPlayerWindow";
         RegisterClassW(&windowClass);
-        window_ = CreateWindowExW(0, windowClass.lpszClassName, platform::toWide(kTitle).c_str(),
+        window_ = CreateWindowExW(0, windowClass.lpszClassName, platform::windows::widen(kTitle).c_str(),
                                   WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                                   windowClass.hInstance, nullptr);
         received = {};
@@ -82,10 +82,10 @@ TEST(WindowChannelCopyData, TheReceiverIsAHiddenTopLevelWindowThatTakesASystemSe
     platform::CopyDataReceiver receiver(
         kTitle, [&](const platform::CopyDataRecord& record) { records.push_back(record); });
     ASSERT_TRUE(receiver.isListening());
-    const HWND window = FindWindowW(nullptr, platform::toWide(kTitle).c_str());
+    const HWND window = FindWindowW(nullptr, platform::windows::widen(kTitle).c_str());
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(IsWindowVisible(window));
-    EXPECT_EQ(platform::windowChannelName(kTitle), std::filesystem::path(platform::toWide(kTitle)));
+    EXPECT_EQ(platform::windowChannelName(kTitle), std::filesystem::path(platform::windows::widen(kTitle)));
 
     std::string data = player_contract::recordDataOfPlayText(kPlayText);
     COPYDATASTRUCT copyData{7, static_cast<DWORD>(data.size()), data.data()};

@@ -1,0 +1,199 @@
+#include "platform/FileReplacement.h"
+
+#include "SystemError.h"
+#include "WideText.h"
+#include "platform/ReplacementNames.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+using windows::throwLastError;
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle = nullptr) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    void reset(HANDLE handle = nullptr) {
+        if (handle_) ::CloseHandle(handle_);
+        handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Windows locks no folder, and a lock file would stay in the folder for all to see, so the folder lock is a
+// named mutex. It is named after the folder's identity (its volume and file index), so every spelling of the
+// path meets the same one, and the system releases it when its holder dies. Where it cannot be had (another
+// user holds one of that name), writers go unordered; the replacement still keeps every file whole.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder) {
+        Handle handle(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!handle || !::GetFileInformationByHandle(handle.get(), &info) ||
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            if (handle) ::SetLastError(ERROR_DIRECTORY);
+            throwLastError("open folder");
+        }
+        wchar_t name[96];
+        std::swprintf(name, sizeof name / sizeof *name, L"Global\\qvl-folder-lock-%08lx-%08lx%08lx",
+                      info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+        mutex_ = ::CreateMutexW(nullptr, FALSE, name);
+        if (!mutex_) return;
+        const DWORD waited = ::WaitForSingleObject(mutex_, INFINITE);
+        // An abandoned mutex is owned all the same: its holder was killed.
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~FolderLock() {
+        if (held_) ::ReleaseMutex(mutex_);
+        if (mutex_) ::CloseHandle(mutex_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
+
+// Under the folder lock no other writer of the target is at work, so a temporary file of its name is one a
+// writer left when it was killed between naming it for good and putting it in place.
+void removeLeftTemporaries(const std::filesystem::path& folder, const std::wstring& targetName) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((folder / (targetName + L".*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (isTemporaryName(windows::narrow(found.cFileName), windows::narrow(targetName)))
+            ::DeleteFileW((folder / found.cFileName).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+void setDeletedOnClose(HANDLE file, bool deleted) {
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(deleted)};
+    if (!::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+        throwLastError("set disposition");
+}
+
+} // namespace
+
+class FileReplacement::Backend {
+public:
+    explicit Backend(const std::filesystem::path& target);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    void flushBuffer();
+    void writeAll(std::string_view bytes);
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    FolderLock lock_;
+    Handle file_;
+    std::string buffer_;
+};
+
+FileReplacement::Backend::Backend(const std::filesystem::path& target)
+    : target_(std::filesystem::absolute(target)), lock_(target_.parent_path()) {
+    const std::filesystem::path folder = target_.parent_path();
+    const std::wstring targetName = target_.filename().wstring();
+    if (lock_.held()) removeLeftTemporaries(folder, targetName);
+    for (;;) {
+        temporary_ = folder / windows::widen(temporaryName(windows::narrow(targetName)));
+        file_.reset(::CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file_ || ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (!file_) throwLastError("create temporary file");
+    // Until commit() the file is deleted when its handle closes, which the system does for a writer that is
+    // killed, too: nothing is left behind.
+    try {
+        setDeletedOnClose(file_.get(), true);
+    } catch (...) {
+        file_.reset();
+        ::DeleteFileW(temporary_.c_str());
+        throw;
+    }
+    buffer_.reserve(kBufferSize);
+}
+
+FileReplacement::Backend::~Backend() = default;
+
+void FileReplacement::Backend::write(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (buffer_.size() + bytes.size() > kBufferSize) flushBuffer();
+    if (bytes.size() >= kBufferSize) {
+        writeAll(bytes);
+    } else {
+        buffer_.append(bytes);
+    }
+}
+
+void FileReplacement::Backend::flushBuffer() {
+    writeAll(buffer_);
+    buffer_.clear();
+}
+
+void FileReplacement::Backend::writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD asked = bytes.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(bytes.size());
+        DWORD n = 0;
+        if (!::WriteFile(file_.get(), bytes.data(), asked, &n, nullptr)) throwLastError("write");
+        bytes.remove_prefix(n);
+    }
+}
+
+void FileReplacement::Backend::commit() {
+    flushBuffer();
+    if (!::FlushFileBuffers(file_.get())) throwLastError("flush");
+    setDeletedOnClose(file_.get(), false);
+    file_.reset();
+    // Write-through: the call returns once the move is on disk.
+    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(temporary_.c_str());
+        ::SetLastError(error);
+        throwLastError("replace");
+    }
+}
+
+FileReplacement::FileReplacement(const std::filesystem::path& target)
+    : backend_(std::make_unique<Backend>(target)) {}
+
+FileReplacement::~FileReplacement() = default;
+
+// Windows keeps no permission bits: the new file gets the security its folder gives.
+void FileReplacement::setPermissions(std::filesystem::perms) {}
+
+void FileReplacement::write(std::string_view bytes) {
+    backend_->write(bytes);
+}
+
+void FileReplacement::commit() {
+    backend_->commit();
+}
+
+} // namespace platform
