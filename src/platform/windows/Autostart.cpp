@@ -19,10 +19,17 @@ HKEY rootOf(AutostartScope scope) {
     return scope == AutostartScope::MachineWide ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
+enum class Missing { Stays, Made };
+
 class OpenKey {
 public:
-    OpenKey(AutostartScope scope, REGSAM access) {
-        if (RegOpenKeyExW(rootOf(scope), runKey, 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    // A new user's profile may have no Run key yet; a key that exists opens only with the rights asked for.
+    OpenKey(AutostartScope scope, REGSAM access, Missing missing = Missing::Stays) {
+        const LSTATUS opened =
+            missing == Missing::Made
+                ? RegCreateKeyExW(rootOf(scope), runKey, 0, nullptr, 0, access, nullptr, &key_, nullptr)
+                : RegOpenKeyExW(rootOf(scope), runKey, 0, access, &key_);
+        if (opened != ERROR_SUCCESS) key_ = nullptr;
     }
     ~OpenKey() {
         if (key_) RegCloseKey(key_);
@@ -78,7 +85,7 @@ bool setAutostart(const std::filesystem::path& programPath, bool on) {
         return removeEntry(perUser) && machineWideGone;
     }
     for (const auto& [entry, other] : {std::pair{machineWide, perUser}, std::pair{perUser, machineWide}}) {
-        const OpenKey key(entry.scope, KEY_SET_VALUE);
+        const OpenKey key(entry.scope, KEY_SET_VALUE, Missing::Made);
         if (!key.get()) continue;
         writeEntry(entry, programPath, key.get());
         removeEntry(other);

@@ -12,6 +12,7 @@
 namespace {
 
 const std::filesystem::path kProgram = L"C:\\Program Files\\Quorvel 课件\\qvlClient.exe";
+const std::wstring kCommand = L"\"C:\\Program Files\\Quorvel 课件\\qvlClient.exe\" Minimize";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Everyone may read the key and nothing else.
 constexpr wchar_t kReadOnly[] = L"D:P(A;;KR;;;WD)";
@@ -86,8 +87,7 @@ protected:
 
 TEST_F(AutostartRunKeys, OnWritesTheQuotedPathAndMinimizeUnderTheMachineAndOffRemovesIt) {
     ASSERT_TRUE(platform::setAutostart(kProgram, true));
-    EXPECT_EQ(runValue(machine, L"qvlClient.exe"),
-              L"\"C:\\Program Files\\Quorvel 课件\\qvlClient.exe\" Minimize");
+    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), kCommand);
     EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
 
     EXPECT_TRUE(platform::setAutostart(kProgram, false));
@@ -98,13 +98,19 @@ TEST_F(AutostartRunKeys, MachineRefusedFallsBackToTheUserAndOffRemovesWhatItCan)
     refuseMachineWide();
     ASSERT_TRUE(platform::setAutostart(kProgram, true));
     EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
-    EXPECT_EQ(runValue(user, L"qvlClient.exe"),
-              L"\"C:\\Program Files\\Quorvel 课件\\qvlClient.exe\" Minimize");
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), kCommand);
     EXPECT_TRUE(platform::autostartEntryExists(
         platform::autostartEntry(kProgram, platform::AutostartScope::PerUser)));
 
     EXPECT_TRUE(platform::setAutostart(kProgram, false));
     EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
+}
+
+TEST_F(AutostartRunKeys, AUserWithoutARunKeyYetGetsOne) {
+    refuseMachineWide();
+    ASSERT_EQ(RegDeleteKeyW(user, kRunKey), ERROR_SUCCESS);
+    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), kCommand);
 }
 
 TEST_F(AutostartRunKeys, OffReportsAMachineEntryThisUserMayNotRemove) {
