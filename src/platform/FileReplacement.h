@@ -13,7 +13,10 @@ namespace platform {
 // it was. From construction to destruction it holds an exclusive lock on the folder, so that replacements
 // that read the old content before writing the new one (by this process or another) follow each other instead
 // of losing each other's changes; temporary files of the target that a killed writer left are removed when
-// the lock is taken. Every failure throws std::system_error.
+// the lock is taken. On Windows the temporary file is marked to be deleted when closed until commit() (so a
+// killed writer leaves nothing there either), the move is written through, the lock is a named mutex (a lock
+// file would stay in the folder), and a reader holding the target open is waited for up to about two seconds,
+// as Windows puts no file over an open one. Every failure throws std::system_error.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::filesystem::path& target);
@@ -21,7 +24,8 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // The permissions the new file gets (by default: read and write for the owner only).
+    // The permissions the new file gets (by default: read and write for the owner only). Windows keeps no
+    // permission bits: there the new file gets the security its folder gives, and this does nothing.
     void setPermissions(std::filesystem::perms permissions);
     void write(std::string_view bytes);
     void commit();

@@ -53,6 +53,8 @@ void writeValue(const std::filesystem::path& filePath, std::string_view section,
         rewrite(
             old ? sourceOf(*old) : ByteSource(), [&](std::string_view bytes) { replacement.write(bytes); },
             section, key, value);
+        // Windows puts no file over one that is still open.
+        old.reset();
         replacement.commit();
     } catch (const std::exception&) {
         throw WriteError(filePath.string());

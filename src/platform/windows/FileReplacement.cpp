@@ -13,6 +13,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+// How long a reader may keep the target open before the replacement gives up: about two seconds.
+constexpr int kMoveAttempts = 200;
+constexpr DWORD kMoveRetryMilliseconds = 10;
 
 using windows::throwLastError;
 
@@ -74,7 +77,7 @@ private:
 };
 
 // Under the folder lock no other writer of the target is at work, so a temporary file of its name is one a
-// writer left when it was killed between naming it for good and putting it in place.
+// writer left when it was killed between unmarking it for deletion and putting it in place.
 void removeLeftTemporaries(const std::filesystem::path& folder, const std::wstring& targetName) {
     WIN32_FIND_DATAW found;
     const HANDLE search = ::FindFirstFileW((folder / (targetName + L".*")).c_str(), &found);
@@ -170,13 +173,27 @@ void FileReplacement::Backend::commit() {
     if (!::FlushFileBuffers(file_.get())) throwLastError("flush");
     setDeletedOnClose(file_.get(), false);
     file_.reset();
-    // Write-through: the call returns once the move is on disk.
-    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
+    // Write-through: the call returns once the move is on disk. Windows puts no file over one that is open,
+    // so while a reader (another copy of the client, the player) has the target open for its moment the move
+    // is tried again.
+    // A read-only target refuses for good, which is no reason to wait.
+    const DWORD targetAttributes = ::GetFileAttributesW(target_.c_str());
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
         ::DeleteFileW(temporary_.c_str());
-        ::SetLastError(error);
+        ::SetLastError(ERROR_ACCESS_DENIED);
         throwLastError("replace");
+    }
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(temporary_.c_str(), target_.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kMoveAttempts) {
+            ::DeleteFileW(temporary_.c_str());
+            ::SetLastError(error);
+            throwLastError("replace");
+        }
+        ::Sleep(kMoveRetryMilliseconds);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <climits>
 #include <system_error>
 
 namespace platform {

@@ -5,8 +5,12 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Windows cannot fork: killedAtPoint starts this program anew, running only the current test, and the new
 // process learns from its environment that it stands in for a body to be killed.
