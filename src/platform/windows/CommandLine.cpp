@@ -2,7 +2,10 @@
 
 #include "platform/windows/WideText.h"
 
+#include <string_view>
+
 namespace platform::windows {
+namespace {
 
 std::wstring quotedArgument(std::wstring_view argument) {
     if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring_view::npos)
@@ -22,6 +25,8 @@ std::wstring quotedArgument(std::wstring_view argument) {
     quoted.append(2 * backslashes, L'\\');
     return quoted + L'"';
 }
+
+} // namespace
 
 std::wstring commandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
     std::wstring line = L'"' + program.wstring() + L'"';
