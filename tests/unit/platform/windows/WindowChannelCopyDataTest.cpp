@@ -77,6 +77,36 @@ TEST(WindowChannelCopyData, ThePlayTextReachesAWindowOfThePlayersTitleWithItsZer
     EXPECT_EQ(received.bytes, kPlayText + '\0');
 }
 
+TEST(WindowChannelCopyData, AReceiverThatStoppedTakingMessagesDoesNotHoldTheSender) {
+    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<HWND> window = nullptr;
+    std::thread receiver([&] {
+        PlayerLikeWindow player;
+        window = player.get();
+        WaitForSingleObject(release, INFINITE);
+    });
+    // The system counts a window as hung once its thread has taken no message for a while.
+    const bool hung = testsystem::serveEventsUntil([&] { return window && IsHungAppWindow(window); });
+
+    std::atomic<bool> returned = false;
+    platform::SendResult result = platform::SendResult::NoWindow;
+    std::thread sender([&] {
+        result = platform::sendCopyData(kTitle, {0, "x"});
+        returned = true;
+    });
+    // Well past the sender's own wait, which releases it where the system does not see the hang.
+    const bool released =
+        testsystem::serveEventsUntil([&] { return returned.load(); }, std::chrono::seconds(60));
+    SetEvent(release);
+    receiver.join();
+    sender.join();
+    CloseHandle(release);
+
+    ASSERT_TRUE(hung);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(result, platform::SendResult::Delivered);
+}
+
 TEST(WindowChannelCopyData, TheReceiverIsAHiddenTopLevelWindowThatTakesASystemSendersRecord) {
     std::vector<platform::CopyDataRecord> records;
     platform::CopyDataReceiver receiver(
