@@ -15,7 +15,7 @@ set(qvl_window_layers core platform request widgets service resources)
 set(qvl_qt_widgets Qt6::Core Qt6::Gui Qt6::Widgets)
 qvl_layer_rule(core)
 # A backend may use Qt and its system's libraries inside it; its interface is Qt-free.
-set(qvl_windows_system_libraries advapi32 crypt32 ole32 shell32 user32 uuid version)
+set(qvl_windows_system_libraries advapi32 crypt32 ole32 oleaut32 shell32 urlmon user32 uuid version)
 qvl_layer_rule(platform LAYERS core OUTSIDE Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus PkgConfig::SODIUM PkgConfig::XCB
                ${qvl_windows_system_libraries})
 qvl_layer_rule(request LAYERS core platform OUTSIDE Qt6::Core CURL::libcurl Threads::Threads)

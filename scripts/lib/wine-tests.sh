@@ -33,4 +33,9 @@ localedef -i zh_CN -f UTF-8 "$scratch/zh_CN.UTF-8"
 in_prefix=(env LOCPATH="$scratch" LC_ALL=zh_CN.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=")
 
 timeout -k 10 300 "${in_prefix[@]}" "$wine_dir/wine64" wineboot --init 2>/dev/null
+# There is no display: windows (the copy-data channel's) live on Wine's null graphics driver.
+timeout -k 10 60 "${in_prefix[@]}" "$wine_dir/wine64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+# The prefix is ready once the set-up's server has ended: tests that start while it runs find neither the
+# Run keys nor a working data protection.
+timeout -k 10 60 "$wine_dir/wineserver64" -w
 timeout -k 10 "${QVL_WINE_SECONDS:-600}" "${in_prefix[@]}" ctest --test-dir build-windows --output-on-failure -j "$jobs"

@@ -21,6 +21,9 @@ struct AutostartEntry {
 
 AutostartEntry autostartEntry(const std::filesystem::path& programPath, AutostartScope scope);
 
+// True when the entry is in its place.
+bool autostartEntryExists(const AutostartEntry& entry);
+
 // The command the log-on runs (UTF-8): the program's full path in double quotes, one blank and "Minimize", in
 // the form the entry stores it, so that exactly this program starts with exactly that one argument whatever
 // characters the path holds.

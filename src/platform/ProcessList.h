@@ -7,7 +7,7 @@
 // The programs that the system's processes run, for telling whether some program is already running.
 namespace platform {
 
-// The program path of every process of the current user (running with its user id) that can be looked at;
+// The program path of every process that runs as the current user and can be looked at;
 // other processes are left out silently.
 std::vector<std::string> runningProgramPaths();
 

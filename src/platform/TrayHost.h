@@ -12,6 +12,9 @@ enum class TrayHost {
     StatusNotifier,
     // An XEmbed tray, which passes on clicks and double-clicks.
     XEmbed,
+    // The notification area of the Windows taskbar, which is always there and passes on clicks and
+    // double-clicks.
+    NotificationArea,
 };
 
 // The host there is now; a StatusNotifierItem host where the session has both.

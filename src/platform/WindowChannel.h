@@ -27,7 +27,8 @@ enum class SendResult { Delivered, NoWindow };
 // caller forever. Blocks the calling thread, so it must not be the thread that serves the receiver.
 SendResult sendCopyData(const std::string& title, const CopyDataRecord& record);
 
-// Where the channel of `title` lives on this system.
+// Where the channel of `title` lives on this system: the path of the local socket (Linux), the window title
+// itself (Windows).
 std::filesystem::path windowChannelName(const std::string& title);
 
 // Registers `title` unless a live receiver already holds it; isListening() tells which. Records are handed to

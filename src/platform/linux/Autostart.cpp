@@ -115,6 +115,10 @@ AutostartEntry autostartEntry(const std::filesystem::path& programPath, Autostar
             nativePath(autostartFolder(scope) + u'/' + name + QStringLiteral(".desktop"))};
 }
 
+bool autostartEntryExists(const AutostartEntry& entry) {
+    return QFileInfo::exists(qtPath(entry.location));
+}
+
 std::string autostartCommand(const std::filesystem::path& programPath) {
     return desktopValue(quotedArgument(qtPath(programPath)) + QStringLiteral(" Minimize")).toStdString();
 }

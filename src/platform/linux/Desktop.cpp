@@ -9,9 +9,6 @@
 namespace platform {
 namespace {
 
-Desktop systemDesktop;
-Desktop* current = &systemDesktop;
-
 bool isWebAddress(const QUrl& address) {
     return address.isValid() && (address.scheme() == u"http" || address.scheme() == u"https") &&
            !address.host().isEmpty();
@@ -35,14 +32,6 @@ bool Desktop::startProgram(const std::filesystem::path& path, const std::vector<
     for (const std::string& argument : arguments)
         qtArguments << QString::fromStdString(argument);
     return QProcess::startDetached(QFile::decodeName(path.c_str()), qtArguments);
-}
-
-Desktop& desktop() {
-    return *current;
-}
-
-void setDesktop(Desktop* replacement) {
-    current = replacement ? replacement : &systemDesktop;
 }
 
 } // namespace platform

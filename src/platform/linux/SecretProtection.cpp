@@ -52,9 +52,6 @@ void ensureSodium() {
 
 } // namespace
 
-KeyFileError::KeyFileError(std::string path)
-    : std::runtime_error("cannot write " + path), path_(std::move(path)) {}
-
 std::string protectSecret(std::string_view plain) {
     ensureSodium();
     std::string key = readKey().value_or(std::string());

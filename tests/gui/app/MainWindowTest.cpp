@@ -379,17 +379,15 @@ private slots:
 
     void autoRunOptionWritesTheEntryThenTheSetting() {
         cancelled();
-        const QString entry =
-            fromPath(platform::autostartEntry(toPath(QCoreApplication::applicationFilePath()),
-                                              platform::AutostartScope::MachineWide)
-                         .location);
+        const platform::AutostartEntry entry = platform::autostartEntry(
+            toPath(QCoreApplication::applicationFilePath()), platform::AutostartScope::MachineWide);
         QVERIFY(!mainForm->ItemAutoRun->isChecked());
         mainForm->ItemAutoRun->trigger();
         QVERIFY(mainForm->ItemAutoRun->isChecked());
-        QVERIFY(QFile::exists(entry));
+        QVERIFY(platform::autostartEntryExists(entry));
         QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "0"), std::string("1"));
         mainForm->ItemAutoRun->trigger();
-        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!platform::autostartEntryExists(entry));
         QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "1"), std::string("0"));
         QVERIFY(messagebox::takeRecorded().empty());
     }

@@ -22,14 +22,14 @@ TEST(Autostart, OnWritesOneEntryAndOffRemovesIt) {
     const platform::AutostartEntry perUser =
         platform::autostartEntry(kProgram, platform::AutostartScope::PerUser);
     ASSERT_TRUE(platform::setAutostart(kProgram, true));
-    EXPECT_NE(std::filesystem::exists(machineWide.location), std::filesystem::exists(perUser.location));
+    EXPECT_NE(platform::autostartEntryExists(machineWide), platform::autostartEntryExists(perUser));
     // Twice on keeps one entry.
     ASSERT_TRUE(platform::setAutostart(kProgram, true));
-    EXPECT_NE(std::filesystem::exists(machineWide.location), std::filesystem::exists(perUser.location));
+    EXPECT_NE(platform::autostartEntryExists(machineWide), platform::autostartEntryExists(perUser));
 
     EXPECT_TRUE(platform::setAutostart(kProgram, false));
-    EXPECT_FALSE(std::filesystem::exists(machineWide.location));
-    EXPECT_FALSE(std::filesystem::exists(perUser.location));
+    EXPECT_FALSE(platform::autostartEntryExists(machineWide));
+    EXPECT_FALSE(platform::autostartEntryExists(perUser));
     EXPECT_TRUE(platform::setAutostart(kProgram, false));
 }
 

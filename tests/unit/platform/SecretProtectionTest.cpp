@@ -19,7 +19,9 @@ TEST(SecretProtection, SealedSecretsOpenToTheirBytesAndHideThem) {
 
 TEST(SecretProtection, BlobsNotSealedWithThisUsersKeyDoNotOpen) {
     std::string tampered = platform::protectSecret(kPassword);
-    tampered[tampered.size() / 2] ^= 1;
+    // The last byte, which every form's check covers (a form may carry header fields that its system
+    // ignores).
+    tampered.back() ^= 1;
     const std::string foreign[] = {std::string(),
                                    "x",
                                    std::string(40, '\0'),

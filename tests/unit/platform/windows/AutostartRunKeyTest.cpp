@@ -1,0 +1,133 @@
+#include "platform/Autostart.h"
+#include "platform/windows/WideText.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <random>
+
+namespace {
+
+const std::filesystem::path kProgram = L"C:\\Program Files\\Quorvel 课件\\qvlClient.exe";
+const std::wstring kCommand = L"\"C:\\Program Files\\Quorvel 课件\\qvlClient.exe\" Minimize";
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// Everyone may read the key and nothing else.
+constexpr wchar_t kReadOnly[] = L"D:P(A;;KR;;;WD)";
+constexpr wchar_t kFullAccess[] = L"D:P(A;;KA;;;WD)";
+
+void setAccess(HKEY key, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+    LocalFree(descriptor);
+}
+
+// The value of the Run key below `root`, empty when missing.
+std::wstring runValue(HKEY root, const std::wstring& name) {
+    wchar_t data[1024] = {};
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    if (RegGetValueW(root, kRunKey, name.c_str(), RRF_RT_ANY, &type, data, &size) != ERROR_SUCCESS) return {};
+    return type == REG_SZ ? data : L"<not a string>";
+}
+
+// The process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER point at two keys of a fresh test key, each with an
+// empty Run key, so the test neither needs nor touches the machine's own entries.
+class AutostartRunKeys : public testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        base = L"Software\\QvlPlatformTests\\" + std::to_wstring(random());
+        machine = redirect(HKEY_LOCAL_MACHINE, L"\\Machine");
+        user = redirect(HKEY_CURRENT_USER, L"\\User");
+    }
+
+    void TearDown() override {
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        for (HKEY hive : {machine, user}) {
+            HKEY run = nullptr;
+            if (RegOpenKeyExW(hive, kRunKey, 0, WRITE_DAC, &run) == ERROR_SUCCESS) {
+                setAccess(run, kFullAccess);
+                RegCloseKey(run);
+            }
+            RegCloseKey(hive);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, base.c_str());
+    }
+
+    HKEY redirect(HKEY predefined, const wchar_t* name) {
+        HKEY hive = nullptr;
+        HKEY run = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (base + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &hive, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegCreateKeyExW(hive, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &run, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(run);
+        EXPECT_EQ(RegOverridePredefKey(predefined, hive), ERROR_SUCCESS);
+        return hive;
+    }
+
+    void refuseMachineWide() {
+        HKEY run = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(machine, kRunKey, 0, WRITE_DAC, &run), ERROR_SUCCESS);
+        setAccess(run, kReadOnly);
+        RegCloseKey(run);
+    }
+
+    std::wstring base;
+    HKEY machine = nullptr;
+    HKEY user = nullptr;
+};
+
+TEST_F(AutostartRunKeys, OnWritesTheQuotedPathAndMinimizeUnderTheMachineAndOffRemovesIt) {
+    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), kCommand);
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
+
+    EXPECT_TRUE(platform::setAutostart(kProgram, false));
+    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
+}
+
+TEST_F(AutostartRunKeys, MachineRefusedFallsBackToTheUserAndOffRemovesWhatItCan) {
+    refuseMachineWide();
+    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), kCommand);
+    EXPECT_TRUE(platform::autostartEntryExists(
+        platform::autostartEntry(kProgram, platform::AutostartScope::PerUser)));
+
+    EXPECT_TRUE(platform::setAutostart(kProgram, false));
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
+}
+
+TEST_F(AutostartRunKeys, AUserWithoutARunKeyYetGetsOne) {
+    refuseMachineWide();
+    ASSERT_EQ(RegDeleteKeyW(user, kRunKey), ERROR_SUCCESS);
+    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), kCommand);
+}
+
+TEST_F(AutostartRunKeys, OffReportsAMachineEntryThisUserMayNotRemove) {
+    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    refuseMachineWide();
+    EXPECT_FALSE(platform::setAutostart(kProgram, false));
+    EXPECT_TRUE(platform::autostartEntryExists(
+        platform::autostartEntry(kProgram, platform::AutostartScope::MachineWide)));
+}
+
+TEST_F(AutostartRunKeys, OnDropsTheOtherScopesEntrySoTheProgramStartsOnce) {
+    const std::wstring old = L"\"C:\\old\\qvlClient.exe\"";
+    const auto bytes = static_cast<DWORD>((old.size() + 1) * sizeof(wchar_t));
+    ASSERT_EQ(RegSetKeyValueW(user, kRunKey, L"qvlClient.exe", REG_SZ, old.c_str(), bytes), ERROR_SUCCESS);
+    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    EXPECT_NE(runValue(machine, L"qvlClient.exe"), L"");
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
+}
+
+} // namespace
