@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::string kPlayerFileName(player_contract::FileName);
+// The player's program file name on this system, as looked for beside the client and among running programs.
+const std::string kPlayerFileName = platform::programFileName(player_contract::FileName);
 
 QString playerMissingText() {
     return QStringLiteral("对不起，没有找到Quorvel播放器，请运行一次Quorvel播放器。");
@@ -46,7 +47,7 @@ void PlayerHandOff::SendToPlayer(const std::string& playText) {
     // A relative setting is taken against the current folder, as QFileInfo does.
     QString path = QFileInfo(fromGbk(readSetting_("qlvPlayFile", kPlayerFileName))).absoluteFilePath();
     if (!isPlayerFile(path))
-        path = QCoreApplication::applicationDirPath() + '/' + QString::fromUtf8(player_contract::FileName);
+        path = QCoreApplication::applicationDirPath() + '/' + QString::fromStdString(kPlayerFileName);
     if (!isPlayerFile(path)) {
         messagebox::warning(playerMissingText(), QStringLiteral("Error"));
         return;

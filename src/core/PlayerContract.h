@@ -11,7 +11,7 @@ namespace player_contract {
 // The title of the player's main window (UTF-8): the client finds the running player by it.
 inline constexpr std::string_view WindowTitle = "Quorvel课件播放器";
 
-// The player's program file name, as the client looks for it beside itself and among running programs.
+// The player's program file name without the suffix a system may give program files.
 inline constexpr std::string_view FileName = "qvlPlay";
 
 // A play text (address + "|" + title) travels as one copy-data record: this dwData, and as data the GBK bytes

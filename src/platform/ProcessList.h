@@ -15,4 +15,7 @@ std::vector<std::string> runningProgramPaths();
 // or drive colon) or the whole text equals `fileName`, with the letters a to z compared in upper case only.
 bool programNameMatches(std::string_view executable, std::string_view fileName);
 
+// The file name of the program called `stem` on this system: "qvlPlay.exe" on Windows, "qvlPlay" on Linux.
+std::string programFileName(std::string_view stem);
+
 } // namespace platform

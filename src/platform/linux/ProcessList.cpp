@@ -65,4 +65,8 @@ std::vector<std::string> runningProgramPaths() {
     return paths;
 }
 
+std::string programFileName(std::string_view stem) {
+    return std::string(stem);
+}
+
 } // namespace platform

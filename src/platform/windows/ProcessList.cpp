@@ -72,4 +72,8 @@ std::vector<std::string> runningProgramPaths() {
     return paths;
 }
 
+std::string programFileName(std::string_view stem) {
+    return std::string(stem) + ".exe";
+}
+
 } // namespace platform

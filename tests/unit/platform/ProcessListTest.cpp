@@ -41,4 +41,9 @@ TEST(RunningProgramPaths, IncludesThisTestProgram) {
     EXPECT_NE(std::find(paths.begin(), paths.end(), self), paths.end());
 }
 
+TEST(ProgramFileName, IsTheNameThisSystemGivesAProgramFile) {
+    const std::filesystem::path self = testsystem::thisProgram();
+    EXPECT_EQ(platform::programFileName(self.stem().string()), self.filename().string());
+}
+
 } // namespace
