@@ -268,14 +268,17 @@ CURLcode HttpChannel::Channel::runToEnd(const std::atomic<bool>& ended) {
     return code;
 }
 
-HttpChannel::HttpChannel(Options options) : channel_(std::make_unique<Channel>(std::move(options))) {}
+HttpChannel::HttpChannel(Options options) : options_(std::move(options)) {}
 
 HttpChannel::~HttpChannel() = default;
 
 HttpChannel::Result HttpChannel::post(const std::string& url, const std::string& formBody) {
+    if (ended_) return endedResult();
+    if (!channel_) channel_ = std::make_unique<Channel>(options_);
     return channel_->post(url, formBody);
 }
 
 void HttpChannel::end() {
-    channel_->end();
+    ended_ = true;
+    if (channel_) channel_->end();
 }

@@ -42,7 +42,10 @@ public:
     void end();
 
 private:
-    // The connection, its worker thread and the requests between the two threads.
+    Options options_;
+    bool ended_ = false;
+    // The connection, its worker thread and the requests between the two threads. Made for the first request,
+    // so a client that is only showing its sign-in window has set up neither curl nor its TLS library.
     struct Channel;
     std::unique_ptr<Channel> channel_;
 };
