@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <string>
 
-class QImage;
 class QLabel;
 
 // Fetches one picture named by web address into a picture box, on a worker thread of its own, and frees
@@ -39,6 +39,8 @@ private:
     // picture's top-left corner at its own size, a stretched one the whole picture scaled to the box.
     QSize FBoxSize;
     bool FStretch = false;
+    // The pixels of a picture of the box's size, made on the user-interface thread (see the constructor).
+    QImage FPixels;
 };
 
 // The system's temporary folder, trimmed, with a trailing "/".
