@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -28,8 +29,9 @@ public:
 
 private:
     TWebImagesThread(QLabel* image, std::string url);
-    // The thread's body: fetches the picture, hands it to the user-interface thread, then frees the loader.
-    static void Execute(TWebImagesThread* self);
+    // The body of the thread that Start counted as `number`: fetches the picture, hands it to the
+    // user-interface thread, then frees the loader.
+    static void Execute(TWebImagesThread* self, std::uint64_t number);
     // Fetches the picture and reads it as the box shows it; null when it cannot be had.
     QImage DownloadImage();
 
