@@ -167,15 +167,19 @@ struct CurlRun {
 };
 
 // The curl tool fetches the pictures the page shows and keeps them nowhere, at most 50 at once: the tool's
-// default and its faster setting on this service; its largest bound (300), the nearest to the page's loader
-// per picture, takes about twice as long.
+// default, and on this service faster than its largest bound (300), the nearest to the page's loader per
+// picture. Like the page, it opens its connections at once: by default it holds transfers back in the hope of
+// sharing a connection, which this service (one answer per connection) never allows, and that made its time
+// vary between 0.3 and 1.8 s.
 class CurlPeer {
 public:
     CurlPeer() : config_("/tmp/qvl-bench-pictures-" + std::to_string(getpid()) + ".curl") {
         std::ofstream out(config_);
         for (int i = 0; i < kCourses; ++i)
             out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
-        command_ = "curl --silent --no-progress-meter --parallel --parallel-max 50 --config " + config_;
+        command_ =
+            "curl --silent --no-progress-meter --parallel --parallel-immediate --parallel-max 50 --config " +
+            config_;
     }
     ~CurlPeer() { std::remove(config_.c_str()); }
 
