@@ -2,8 +2,9 @@
 // fixture in a child process (so the figures below are the client's alone): time from the click on the room
 // until the first course tile is placed, until the last tile is built and until the last picture is in; the
 // client's peak resident memory and peak thread count; the longest pause of the user-interface thread; the
-// CPU time of the client (cpu_ms) and of the service (service_cpu_ms). Beside it, curl's parallel mode (at
-// most 50 transfers at once) fetching the same 500 pictures from the same service.
+// CPU time of the client (cpu_ms) and of the service (service_cpu_ms). Beside it, taking turns with it, the
+// curl tool's parallel mode fetching the same 500 pictures from the same service (curl_ms, curl_cpu_ms,
+// curl_service_cpu_ms); vs_curl is the ratio of the medians.
 #include "FakeService.h"
 #include "Packets.h"
 #include "catalog/cCatalogUnit.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace testsupport;
 using Clock = std::chrono::steady_clock;
@@ -43,7 +46,6 @@ TcIntf* session = nullptr;
 constexpr int kCourses = 500;
 int servicePort = 0;
 pid_t servicePid = 0;
-double curlSeconds = 0;
 
 std::vector<std::string> makePictures() {
     std::vector<std::string> pictures;
@@ -150,76 +152,110 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-void BM_CurlParallel(benchmark::State& state) {
-    const std::string config = "/tmp/qvl-bench-pictures-" + std::to_string(getpid()) + ".curl";
-    {
-        std::ofstream out(config);
-        for (int i = 0; i < kCourses; ++i)
-            out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
-    }
-    const std::string command =
-        "curl --silent --no-progress-meter --parallel --parallel-max 50 --config " + config;
-    double total = 0;
-    const double cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
-    const double serviceBefore = serviceCpuMilliseconds();
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    curlSeconds = total / double(state.iterations());
-    state.counters["cpu_ms"] = (cpuMilliseconds(RUSAGE_CHILDREN) - cpuBefore) / double(state.iterations());
-    state.counters["service_cpu_ms"] =
-        (serviceCpuMilliseconds() - serviceBefore) / double(state.iterations());
-    std::remove(config.c_str());
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void BM_CoursePage(benchmark::State& state) {
-    BenchHost host;
-    QWidget window;
-    window.resize(1000, 700);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* form = new TcCatalogForm(host, *session, &window);
-    layout->addWidget(form);
-    window.show();
-    QAbstractButton* room = form->BoxRoomList->widget()->findChild<QAbstractButton*>();
-    if (!room) {
-        state.SkipWithError("no room tile");
-        return;
+// One fetch of every picture by the curl tool.
+struct CurlRun {
+    double ms = 0;
+    double cpuMs = 0;
+    double serviceCpuMs = 0;
+    bool ok = false;
+};
+
+// The curl tool fetches the pictures the page shows and keeps them nowhere, at most 50 at once: the tool's
+// default, and on this service faster than its largest bound (300), the nearest to the page's loader per
+// picture. Like the page, it opens its connections at once: by default it holds transfers back in the hope of
+// sharing a connection, which this service (one answer per connection) never allows, and that made its time
+// vary between 0.3 and 1.8 s.
+class CurlPeer {
+public:
+    CurlPeer() : config_("/tmp/qvl-bench-pictures-" + std::to_string(getpid()) + ".curl") {
+        std::ofstream out(config_);
+        for (int i = 0; i < kCourses; ++i)
+            out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
+        command_ =
+            "curl --silent --no-progress-meter --parallel --parallel-immediate --parallel-max 50 --config " +
+            config_;
+    }
+    ~CurlPeer() { std::remove(config_.c_str()); }
+
+    CurlRun run() const {
+        CurlRun run;
+        const double cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
+        const double serviceBefore = serviceCpuMilliseconds();
+        const auto start = Clock::now();
+        run.ok = std::system(command_.c_str()) == 0;
+        run.ms = millisecondsBetween(start, Clock::now());
+        run.cpuMs = cpuMilliseconds(RUSAGE_CHILDREN) - cpuBefore;
+        run.serviceCpuMs = serviceCpuMilliseconds() - serviceBefore;
+        return run;
     }
 
-    double firstTile = 0, lastTile = 0, lastPicture = 0, longestStall = 0;
-    long peakThreads = 0, peakMemoryKb = 0;
-    double cpu = 0;
-    const double serviceBefore = serviceCpuMilliseconds();
-    for (auto _ : state) {
+private:
+    std::string config_;
+    std::string command_;
+};
+
+// One opening of the course page, from the click on the room until every picture is in.
+struct PageRun {
+    double firstTileMs = 0;
+    double lastTileMs = 0;
+    double lastPictureMs = 0;
+    double longestStallMs = 0;
+    double cpuMs = 0;
+    double serviceCpuMs = 0;
+    long peakThreads = 0;
+    long peakMemoryKb = 0;
+    const char* error = nullptr;
+};
+
+// The catalog window with the room of 500 courses; every run clicks the room again, so from the second run
+// on the page also clears the tiles of the run before, as opening another room does.
+class CoursePage {
+public:
+    CoursePage() {
+        window_.resize(1000, 700);
+        auto* layout = new QVBoxLayout(&window_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        form_ = new TcCatalogForm(host_, *session, &window_);
+        layout->addWidget(form_);
+        window_.show();
+        room_ = form_->BoxRoomList->widget()->findChild<QAbstractButton*>();
+    }
+
+    PageRun run() {
+        PageRun run;
+        if (!room_) {
+            run.error = "no room tile";
+            return run;
+        }
         TWebImagesThread::StopAll();
         resetPeakMemory();
-        host.tilePlaced = false;
+        host_.tilePlaced = false;
         Clock::time_point lastTick = Clock::now();
-        double stall = 0;
-        long threads = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const auto now = Clock::now();
-            stall = std::max(stall, millisecondsBetween(lastTick, now));
+            run.longestStallMs = std::max(run.longestStallMs, millisecondsBetween(lastTick, now));
             lastTick = now;
-            threads = std::max(threads, statusField("Threads"));
+            run.peakThreads = std::max(run.peakThreads, statusField("Threads"));
         });
         ticker.start(5);
 
         const double cpuBefore = cpuMilliseconds(RUSAGE_SELF);
+        const double serviceBefore = serviceCpuMilliseconds();
         const auto start = Clock::now();
         lastTick = start;
-        room->click();
+        room_->click();
         const auto built = Clock::now();
         std::vector<QLabel*> waiting;
-        for (QObject* tile : form->BoxCourseList->widget()->children())
+        for (QObject* tile : form_->BoxCourseList->widget()->children())
             waiting.push_back(qobject_cast<QLabel*>(tile->children().at(1)));
-        if (waiting.size() != kCourses) state.SkipWithError("tiles missing");
+        if (waiting.size() != kCourses) run.error = "tiles missing";
         QElapsedTimer patience;
         patience.start();
         while (!waiting.empty() && patience.elapsed() < 60000) {
@@ -227,33 +263,71 @@ void BM_CoursePage(benchmark::State& state) {
             std::erase_if(waiting, [](QLabel* picture) { return !picture->pixmap().isNull(); });
         }
         const auto pictures = Clock::now();
-        cpu += cpuMilliseconds(RUSAGE_SELF) - cpuBefore;
+        run.cpuMs = cpuMilliseconds(RUSAGE_SELF) - cpuBefore;
+        run.serviceCpuMs = serviceCpuMilliseconds() - serviceBefore;
         ticker.stop();
-        if (!waiting.empty()) state.SkipWithError("pictures missing");
-        if (!messagebox::takeRecorded().empty()) state.SkipWithError("a request failed");
+        if (!waiting.empty()) run.error = "pictures missing";
+        if (!messagebox::takeRecorded().empty()) run.error = "a request failed";
 
-        state.SetIterationTime(std::chrono::duration<double>(pictures - start).count());
-        firstTile += millisecondsBetween(start, host.firstTile);
-        lastTile += millisecondsBetween(start, built);
-        lastPicture += millisecondsBetween(start, pictures);
-        longestStall = std::max(longestStall, stall);
-        peakThreads = std::max(peakThreads, threads);
-        peakMemoryKb = std::max(peakMemoryKb, statusField("VmHWM"));
+        run.firstTileMs = millisecondsBetween(start, host_.firstTile);
+        run.lastTileMs = millisecondsBetween(start, built);
+        run.lastPictureMs = millisecondsBetween(start, pictures);
+        run.peakMemoryKb = statusField("VmHWM");
+        return run;
     }
-    const double n = double(state.iterations());
-    state.counters["first_tile_ms"] = firstTile / n;
-    state.counters["last_tile_ms"] = lastTile / n;
-    state.counters["last_picture_ms"] = lastPicture / n;
+
+private:
+    BenchHost host_;
+    QWidget window_;
+    TcCatalogForm* form_ = nullptr;
+    QAbstractButton* room_ = nullptr;
+};
+
+// The page and the curl tool take turns (curl, page, curl, page...) after one untimed turn each, so that both
+// see the same load of a shared machine; the figures are the medians of the timed turns, the peaks the
+// highest.
+void BM_CoursePageAgainstCurl(benchmark::State& state) {
+    CurlPeer curl;
+    CoursePage page;
+    curl.run();
+    page.run();
+    std::vector<double> curlMs, curlCpu, curlService, firstTile, lastTile, lastPicture, cpu, service;
+    double longestStall = 0;
+    long peakThreads = 0, peakMemoryKb = 0;
+    for (auto _ : state) {
+        const CurlRun peer = curl.run();
+        if (!peer.ok) state.SkipWithError("curl failed");
+        const PageRun ours = page.run();
+        if (ours.error) state.SkipWithError(ours.error);
+        state.SetIterationTime(ours.lastPictureMs / 1000.0);
+        curlMs.push_back(peer.ms);
+        curlCpu.push_back(peer.cpuMs);
+        curlService.push_back(peer.serviceCpuMs);
+        firstTile.push_back(ours.firstTileMs);
+        lastTile.push_back(ours.lastTileMs);
+        lastPicture.push_back(ours.lastPictureMs);
+        cpu.push_back(ours.cpuMs);
+        service.push_back(ours.serviceCpuMs);
+        longestStall = std::max(longestStall, ours.longestStallMs);
+        peakThreads = std::max(peakThreads, ours.peakThreads);
+        peakMemoryKb = std::max(peakMemoryKb, ours.peakMemoryKb);
+    }
+    if (lastPicture.empty()) return;
+    state.counters["first_tile_ms"] = median(firstTile);
+    state.counters["last_tile_ms"] = median(lastTile);
+    state.counters["last_picture_ms"] = median(lastPicture);
     state.counters["longest_stall_ms"] = longestStall;
-    state.counters["cpu_ms"] = cpu / n;
-    state.counters["service_cpu_ms"] = (serviceCpuMilliseconds() - serviceBefore) / n;
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["service_cpu_ms"] = median(service);
     state.counters["peak_threads"] = double(peakThreads);
     state.counters["peak_rss_MiB"] = double(peakMemoryKb) / 1024.0;
-    if (curlSeconds > 0) state.counters["vs_curl"] = lastPicture / n / (curlSeconds * 1000.0);
+    state.counters["curl_ms"] = median(curlMs);
+    state.counters["curl_cpu_ms"] = median(curlCpu);
+    state.counters["curl_service_cpu_ms"] = median(curlService);
+    state.counters["vs_curl"] = median(lastPicture) / median(curlMs);
 }
 
-BENCHMARK(BM_CurlParallel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CoursePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CoursePageAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "service/WebImagesThread.h"
 
 #include "platform/Paths.h"
+#include "platform/WorkerThread.h"
 #include "request/HttpGet.h"
 #include "service/Config.h"
 #include "service/PathQString.h"
@@ -15,10 +16,10 @@
 #include <QUuid>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,10 @@ constexpr std::size_t kMaxPictureBytes = 16 << 20;
 // Larger pictures are refused before decoding: the decoder's working memory grows with the picture, not with
 // the part of it that is shown.
 constexpr qint64 kMaxPicturePixels = 4096 * 4096;
+// Several times what a loader's deepest call (an https transfer, the JPEG decoder) takes. With the system's
+// default of 8 MiB the C library keeps only five stacks for reuse, so a page of tiles had every loader map,
+// guard and unmap a stack of its own.
+constexpr std::size_t kLoaderStackBytes = 256 << 10;
 
 // A picture on its way to its picture box; a null picture only gives the picture box's guard back.
 struct Delivery {
@@ -36,15 +41,17 @@ struct Delivery {
     QImage picture;
 };
 
-// The threads of the loaders and what they hand to the user-interface thread. A thread that has ended is
-// joined by the next Start or by StopAll, so no loader thread is left running or unjoined when the
-// application goes. Pictures and the guards of their picture boxes cross between the threads under this mutex
-// only, and a guard is created and released on the user-interface thread only; the worker just moves it.
+// The threads of the loaders, by a number Start gives each, and what they hand to the user-interface thread.
+// A thread whose loader has ended is joined by a later Start once it is through its own clean-up, or by
+// StopAll, so no loader thread is left running or unjoined when the application goes. Pictures and the
+// guards of their picture boxes cross between the threads under this mutex only, and a guard is created and
+// released on the user-interface thread only; the worker just moves it.
 struct Loaders {
     std::mutex mutex;
     std::condition_variable ended;
-    std::unordered_map<std::thread::id, std::thread> running;
-    std::vector<std::thread> finished;
+    std::uint64_t lastNumber = 0;
+    std::unordered_map<std::uint64_t, std::unique_ptr<platform::WorkerThread>> running;
+    std::vector<std::unique_ptr<platform::WorkerThread>> finished;
     std::vector<Delivery> deliveries;
     std::atomic<bool> stopping{false};
 };
@@ -55,10 +62,11 @@ Loaders& loaders() {
     return *instance;
 }
 
-void joinFinished(Loaders& all) {
-    for (std::thread& thread : all.finished)
-        thread.join();
-    all.finished.clear();
+// Called with the mutex held; never waits, so neither the user-interface thread nor the loaders that end
+// meanwhile wait for a thread that is still tearing itself down.
+void joinEnded(Loaders& all) {
+    std::erase_if(all.finished,
+                  [](const std::unique_ptr<platform::WorkerThread>& thread) { return thread->tryJoin(); });
 }
 
 // On the user-interface thread: every waiting picture goes into its picture box, if that box still exists.
@@ -82,11 +90,11 @@ void attachToApplication(QCoreApplication* application) {
     qAddPostRoutine(&TWebImagesThread::StopAll);
 }
 
-// Reads the bytes as JPEG whatever they are, and keeps what the picture box shows of it. A body that does not
-// begin with a JPEG start marker (a PNG, an error page) is refused here, before the decoder would report it;
-// whether the rest is a picture is the decoder's to say, as bytes after the end marker (padding from cameras
-// and servers) are no fault.
-QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch) {
+// Reads the bytes as JPEG whatever they are, and keeps what the picture box shows of it, into `pixels` when
+// they have the size and form of the result. A body that does not begin with a JPEG start marker (a PNG, an
+// error page) is refused here, before the decoder would report it; whether the rest is a picture is the
+// decoder's to say, as bytes after the end marker (padding from cameras and servers) are no fault.
+QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch, QImage pixels) {
     if (!bytes.startsWith("\xFF\xD8\xFF")) return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -101,10 +109,9 @@ QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch) {
         reader.setScaledSize(box);
     else if (!box.isEmpty() && larger)
         reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(box)));
-    QImage picture = reader.read();
-    if (picture.isNull()) return {};
+    if (!reader.read(&pixels)) return {};
     // The pixel form of the screen, so the user-interface thread only wraps it.
-    return std::move(picture).convertToFormat(QImage::Format_RGB32);
+    return std::move(pixels).convertToFormat(QImage::Format_RGB32);
 }
 
 // The whole file from its start; empty when it is larger than a picture may be or cannot be read.
@@ -115,8 +122,13 @@ QByteArray readWholeFile(QFile& file) {
 
 } // namespace
 
+// The pixels are allocated here, on the user-interface thread, which also frees them when the picture box
+// goes. Blocks that a worker allocates come from that thread's own malloc arena, and freeing a run of them on
+// another thread shrinks the arena at every block, each time with a TLB flush on every core: the
+// user-interface thread spent 0.2 to 0.4 s in that when a page of 500 course tiles was cleared.
 TWebImagesThread::TWebImagesThread(QLabel* image, std::string url)
-    : FImage(image), FUrl(std::move(url)), FBoxSize(image->size()), FStretch(image->hasScaledContents()) {}
+    : FImage(image), FUrl(std::move(url)), FBoxSize(image->size()), FStretch(image->hasScaledContents()),
+      FPixels(FBoxSize, QImage::Format_RGB32) {}
 
 void TWebImagesThread::Start(QLabel* image, std::string url) {
     QCoreApplication* application = QCoreApplication::instance();
@@ -126,12 +138,13 @@ void TWebImagesThread::Start(QLabel* image, std::string url) {
     Loaders& all = loaders();
     // Held until the thread is counted, so that it finds itself when it ends.
     std::lock_guard lock(all.mutex);
-    joinFinished(all);
+    joinEnded(all);
+    const std::uint64_t number = ++all.lastNumber;
     try {
-        std::thread thread(&TWebImagesThread::Execute, loader.get());
+        auto thread = std::make_unique<platform::WorkerThread>(
+            kLoaderStackBytes, [self = loader.get(), number] { Execute(self, number); });
         loader.release(); // the thread owns it now
-        const std::thread::id id = thread.get_id();
-        all.running.emplace(id, std::move(thread));
+        all.running.emplace(number, std::move(thread));
     } catch (const std::system_error&) {
         // No thread to be had: this picture does not appear.
     }
@@ -141,12 +154,14 @@ void TWebImagesThread::StopAll() {
     Loaders& all = loaders();
     all.stopping.store(true);
     std::vector<Delivery> dropped;
+    std::vector<std::unique_ptr<platform::WorkerThread>> ended;
     {
         std::unique_lock lock(all.mutex);
         all.ended.wait(lock, [&] { return all.running.empty(); });
-        joinFinished(all);
+        ended.swap(all.finished);
         dropped.swap(all.deliveries);
     }
+    ended.clear(); // joins each
     all.stopping.store(false);
 }
 
@@ -156,7 +171,7 @@ int TWebImagesThread::Running() {
     return static_cast<int>(all.running.size());
 }
 
-void TWebImagesThread::Execute(TWebImagesThread* self) {
+void TWebImagesThread::Execute(TWebImagesThread* self, std::uint64_t number) {
     std::unique_ptr<TWebImagesThread> loader(self);
     QImage picture;
     try {
@@ -176,7 +191,7 @@ void TWebImagesThread::Execute(TWebImagesThread* self) {
             QCoreApplication::instance(), [] { deliverPictures(); }, Qt::QueuedConnection);
     all.deliveries.push_back(std::move(delivery));
     // Reported last and under the lock: StopAll, and with it the end of the application, waits for this.
-    auto own = all.running.extract(std::this_thread::get_id());
+    auto own = all.running.extract(number);
     all.finished.push_back(std::move(own.mapped()));
     all.ended.notify_all();
 }
@@ -201,7 +216,7 @@ QImage TWebImagesThread::DownloadImage() {
             },
             loaders().stopping);
         if (fetched && !loaders().stopping.load())
-            picture = readJpeg(readWholeFile(file), FBoxSize, FStretch);
+            picture = readJpeg(readWholeFile(file), FBoxSize, FStretch, std::move(FPixels));
     }
     // Removed whatever became of the picture, so failed fetches do not pile up in the temporary folder.
     DeleteFileSilently(fileName);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <string>
 
-class QImage;
 class QLabel;
 
 // Fetches one picture named by web address into a picture box, on a worker thread of its own, and frees
@@ -28,8 +29,9 @@ public:
 
 private:
     TWebImagesThread(QLabel* image, std::string url);
-    // The thread's body: fetches the picture, hands it to the user-interface thread, then frees the loader.
-    static void Execute(TWebImagesThread* self);
+    // The body of the thread that Start counted as `number`: fetches the picture, hands it to the
+    // user-interface thread, then frees the loader.
+    static void Execute(TWebImagesThread* self, std::uint64_t number);
     // Fetches the picture and reads it as the box shows it; null when it cannot be had.
     QImage DownloadImage();
 
@@ -39,6 +41,8 @@ private:
     // picture's top-left corner at its own size, a stretched one the whole picture scaled to the box.
     QSize FBoxSize;
     bool FStretch = false;
+    // The pixels of a picture of the box's size, made on the user-interface thread (see the constructor).
+    QImage FPixels;
 };
 
 // The system's temporary folder, trimmed, with a trailing "/".
