@@ -329,81 +329,92 @@ private:
     }
 
     // Reads the attributes of a ROW into the row's cells; true when the element is empty.
-    bool rowAttributes() {
+    bool rowAttributes() { return utf8_ ? rowAttributes<true>() : rowAttributes<false>(); }
+
+    template <bool Utf8> bool rowAttributes() {
         const char* p = p_;
         const char* const end = end_;
         const auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
-        // Rows name their values in column order, so the name at hand is nearly always the next column's.
+        // Rows name their values in column order, one blank apart and in double quotes, so the attribute at
+        // hand is nearly always the next column's in that form; anything else takes the general way.
         std::uint32_t next = 0;
         for (;;) {
-            const TagEnd tag = tagEnd(p, end);
-            if (tag != TagEnd::None) {
-                p_ = p;
-                return tag == TagEnd::Empty;
-            }
-            std::uint32_t column = kNoColumn;
+            std::uint32_t column;
+            char quote = '"';
             if (next < namePatterns_.size() && namePatterns_[next].matches(p, end)) {
                 column = next;
-                p += bodyNames_[next].size();
+                p += namePatterns_[next].size();
             } else {
-                const auto found = bodyIndex_.find(name(p));
-                if (found != bodyIndex_.end()) column = found->second;
-            }
-            const char quote = valueQuote(p, end);
-            if (column == kNoColumn) {
-                NullSink sink;
-                p = value(p, quote, sink);
-            } else {
-                next = column + 1;
-                if (rowOfLastValue_[column] == rowMark) unreadable("repeated attribute");
-                rowOfLastValue_[column] = rowMark;
-                TextSink sink{out_};
-                p = value(p, quote, sink);
-                if (sink.out != out_) {
-                    table_.cells.push_back({column, static_cast<std::uint32_t>(out_ - table_.text.get()),
-                                            static_cast<std::uint32_t>(sink.out - out_)});
-                    out_ = sink.out;
+                const TagEnd tag = tagEnd(p, end);
+                if (tag != TagEnd::None) {
+                    p_ = p;
+                    return tag == TagEnd::Empty;
                 }
+                const auto found = bodyIndex_.find(name(p));
+                quote = valueQuote(p, end);
+                if (found == bodyIndex_.end()) {
+                    NullSink sink;
+                    p = value(p, quote, sink);
+                    continue;
+                }
+                column = found->second;
+            }
+            next = column + 1;
+            if (rowOfLastValue_[column] == rowMark) unreadable("repeated attribute");
+            rowOfLastValue_[column] = rowMark;
+            char* const start = out_;
+            p = quote == '"' ? cellValue<'"', Utf8>(p) : cellValue<'\'', Utf8>(p);
+            if (out_ != start) {
+                table_.cells.push_back({column, static_cast<std::uint32_t>(start - table_.text.get()),
+                                        static_cast<std::uint32_t>(out_ - start)});
             }
         }
     }
 
-    // Decodes an attribute value from after its opening quote up to its closing quote into the sink, in the
-    // body's encoding, and returns the position after the closing quote. The sink lives in a local
-    // meanwhile, for the same reason as the position.
-    template <class Sink> const char* value(const char* p, char quote, Sink& result) {
-        Sink sink = result;
+    // value() into the table's text, for a value whose quote and body encoding are known when compiling,
+    // which lets the scan of a row's values keep its constants in registers.
+    template <char Quote, bool Utf8> const char* cellValue(const char* p) {
+        TextSink sink{out_};
         const char* const end = end_;
-        const bool utf8 = utf8_;
-        packet_text::Utf8Check check;
-        packet_text::NoCheck noCheck;
+        std::conditional_t<Utf8, packet_text::Utf8Check, packet_text::NoCheck> check;
         for (;;) {
-            if constexpr (std::is_same_v<Sink, TextSink>) {
-                p = utf8 ? packet_text::copyPlain(p, end, quote, sink, check)
-                         : packet_text::copyPlain(p, end, quote, sink, noCheck);
-            } else {
-                p = packet_text::copyPlain(p, end, quote, utf8, sink);
-            }
+            p = packet_text::copyPlain<Quote>(p, end, sink, check);
             if (p == end) unreadable("unfinished attribute value");
             const auto c = static_cast<unsigned char>(*p);
-            if (c == static_cast<unsigned char>(quote)) break;
-            if (c == '&') {
-                p = reference(p, end, sink);
-            } else if (c >= 0x80) {
-                p = utf8Run(p, end, sink);
-            } else if (c == '<' || c == 0) {
-                unreadable("bad character in attribute value");
-            } else {
-                // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
-                ++p;
-                if (c == '\r' && p != end && *p == '\n') ++p;
-                sink.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : static_cast<char>(c));
-            }
+            if (c == static_cast<unsigned char>(Quote)) break;
+            p = special(p, end, sink);
         }
-        if constexpr (std::is_same_v<Sink, TextSink>) {
-            if (check.fullCheck) requireUtf8(result.out, sink.out);
+        if constexpr (Utf8) {
+            if (check.fullCheck) requireUtf8(out_, sink.out);
         }
-        result = sink;
+        out_ = sink.out;
+        return p + 1;
+    }
+
+    // At a byte of a value other than its plain bytes and its closing quote: writes what it stands for and
+    // returns the position after it.
+    template <class Sink> const char* special(const char* p, const char* end, Sink& sink) const {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '&') return reference(p, end, sink);
+        if (c >= 0x80) return utf8Run(p, end, sink);
+        if (c == '<' || c == 0) unreadable("bad character in attribute value");
+        // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
+        ++p;
+        if (c == '\r' && p != end && *p == '\n') ++p;
+        sink.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : static_cast<char>(c));
+        return p;
+    }
+
+    // Decodes an attribute value from after its opening quote up to its closing quote into the sink, in the
+    // body's encoding, and returns the position after the closing quote. The values of rows take cellValue.
+    template <class Sink> const char* value(const char* p, char quote, Sink& sink) {
+        const char* const end = end_;
+        for (;;) {
+            p = packet_text::copyPlain(p, end, quote, utf8_, sink);
+            if (p == end) unreadable("unfinished attribute value");
+            if (*p == quote) break;
+            p = special(p, end, sink);
+        }
         return p + 1;
     }
 
@@ -416,9 +427,13 @@ private:
             ++semicolon;
         if (semicolon == last) unreadable("bad reference");
         const char32_t c = referencedCharacter({p + 1, static_cast<std::size_t>(semicolon - p - 1)});
+        if (c < 0x80) {
+            sink.put(static_cast<char>(c));
+            return semicolon + 1;
+        }
         char bytes[4];
-        const char* bytesEnd = utf8_ || c < 0x80 ? gbk::detail::putUtf8(bytes, c)
-                                                 : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
+        const char* bytesEnd =
+            utf8_ ? gbk::detail::putUtf8(bytes, c) : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
         sink.write(bytes, bytesEnd - bytes);
         return semicolon + 1;
     }

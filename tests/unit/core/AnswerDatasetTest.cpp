@@ -158,6 +158,23 @@ TEST(AnswerDataset, ReadsADeclaredUtf8BodyAsGbkBytesWhereverItBreaksUtf8) {
     }
 }
 
+// Rows usually name their values in column order, one blank apart and in double quotes; every other form of
+// an attribute must read the same.
+TEST(AnswerDataset, ReadsEachFormOfARowsAttributes) {
+    const std::string fields = fieldList({"a", "b", "a_long_column_name"});
+    const std::pair<const char*, std::string> cases[] = {
+        {"column order", R"(<ROW a="1" b="2" a_long_column_name="3"/>)"},
+        {"other order", R"(<ROW a_long_column_name="3" b="2" a="1"/>)"},
+        {"blanks and single quotes", "<ROW  a = \"1\"\tb='2'\r\na_long_column_name='3' />"},
+        {"undeclared names alike", R"(<ROW a="1" ab="x" b="2" b_="y" a_long_column_name="3"/>)"},
+    };
+    for (const auto& [what, row] : cases) {
+        AnswerDataset dataset;
+        ASSERT_NO_THROW(dataset.Load(packet(fields, row))) << what;
+        EXPECT_EQ(readAll(dataset), (Rows{{"1", "2", "3"}})) << what;
+    }
+}
+
 TEST(AnswerDataset, AcceptsThePacketFormsTheServiceMaySend) {
     const std::string fields = fieldList({"a"});
     const std::pair<const char*, std::string> cases[] = {
@@ -210,6 +227,8 @@ TEST(AnswerDataset, RefusesBodiesThatAreNoReadablePacket) {
         {"unquoted value", packet(fields, "<ROW a=1/>")},
         {"attributes run together", packet(fields, "<ROW a=\"1\"b=\"2\"/>")},
         {"attribute given twice", packet(fields, "<ROW a=\"1\" a=\"2\"/>")},
+        {"attribute given again in column order",
+         packet(fieldList({"a", "b"}), R"(<ROW b="1" a="2" b="3"/>)")},
         {"column declared twice", packet(fieldList({"a", "a"}), "")},
         {"column without a name", packet("<FIELD fieldtype=\"string\"/>", "")},
         {"text after the packet", packet(fields, "") + "x"},
