@@ -34,7 +34,6 @@ using packet_text::TextSink;
 constexpr std::size_t kMaxDepth = 256;
 // Longest character reference read between "&" and ";" ("#x0010FFFF" and a few leading zeros).
 constexpr std::size_t kMaxReferenceLength = 16;
-constexpr std::uint32_t kNoColumn = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::array<bool, 256> nameEndBytes() {
     std::array<bool, 256> ends{};
