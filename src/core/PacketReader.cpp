@@ -171,25 +171,17 @@ public:
     }
 
 private:
-    void requireUtf8(const char* begin, const char* end) const {
-        if (utf8_ && !gbk::isValidUtf8({begin, static_cast<std::size_t>(end - begin)}))
-            throw packet_text::NotUtf8{};
-    }
-
     std::string_view name(const char*& p) const {
         const char* start = p;
-        unsigned bytesSeen = 0;
         while (p != end_ && !kNameEnd[static_cast<unsigned char>(*p)])
-            bytesSeen |= static_cast<unsigned char>(*p++);
+            ++p;
         if (p == start) unreadable("missing name");
-        if (bytesSeen >= 0x80) requireUtf8(start, p);
         return {start, static_cast<std::size_t>(p - start)};
     }
 
     void skipPast(std::string_view terminator) {
         const std::size_t at = std::string_view(p_, end_ - p_).find(terminator);
         if (at == std::string_view::npos) unreadable("unterminated markup");
-        requireUtf8(p_, p_ + at);
         p_ += at + terminator.size();
     }
 
@@ -214,7 +206,6 @@ private:
         const auto* lt = static_cast<const char*>(std::memchr(p_, '<', end_ - p_));
         if (lt == nullptr) unreadable("unclosed element");
         if (std::memchr(p_, '\0', lt - p_) != nullptr) unreadable("NUL byte");
-        requireUtf8(p_, lt);
         p_ = lt;
     }
 
@@ -328,9 +319,7 @@ private:
     }
 
     // Reads the attributes of a ROW into the row's cells; true when the element is empty.
-    bool rowAttributes() { return utf8_ ? rowAttributes<true>() : rowAttributes<false>(); }
-
-    template <bool Utf8> bool rowAttributes() {
+    bool rowAttributes() {
         const char* p = p_;
         const char* const end = end_;
         const auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
@@ -362,7 +351,7 @@ private:
             if (rowOfLastValue_[column] == rowMark) unreadable("repeated attribute");
             rowOfLastValue_[column] = rowMark;
             char* const start = out_;
-            p = quote == '"' ? cellValue<'"', Utf8>(p) : cellValue<'\'', Utf8>(p);
+            p = quote == '"' ? cellValue<'"'>(p) : cellValue<'\''>(p);
             if (out_ != start) {
                 table_.cells.push_back({column, static_cast<std::uint32_t>(start - table_.text.get()),
                                         static_cast<std::uint32_t>(out_ - start)});
@@ -372,19 +361,14 @@ private:
 
     // value() into the table's text, for a value whose quote and body encoding are known when compiling,
     // which lets the scan of a row's values keep its constants in registers.
-    template <char Quote, bool Utf8> const char* cellValue(const char* p) {
+    template <char Quote> const char* cellValue(const char* p) {
         TextSink sink{out_};
         const char* const end = end_;
-        std::conditional_t<Utf8, packet_text::Utf8Check, packet_text::NoCheck> check;
         for (;;) {
-            p = packet_text::copyPlain<Quote>(p, end, sink, check);
+            p = packet_text::copyPlain<Quote>(p, end, sink);
             if (p == end) unreadable("unfinished attribute value");
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == static_cast<unsigned char>(Quote)) break;
+            if (*p == Quote) break;
             p = special(p, end, sink);
-        }
-        if constexpr (Utf8) {
-            if (check.fullCheck) requireUtf8(out_, sink.out);
         }
         out_ = sink.out;
         return p + 1;
@@ -395,7 +379,6 @@ private:
     template <class Sink> const char* special(const char* p, const char* end, Sink& sink) const {
         const auto c = static_cast<unsigned char>(*p);
         if (c == '&') return reference(p, end, sink);
-        if (c >= 0x80) return utf8Run(p, end, sink);
         if (c == '<' || c == 0) unreadable("bad character in attribute value");
         // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
         ++p;
@@ -409,7 +392,7 @@ private:
     template <class Sink> const char* value(const char* p, char quote, Sink& sink) {
         const char* const end = end_;
         for (;;) {
-            p = packet_text::copyPlain(p, end, quote, utf8_, sink);
+            p = packet_text::copyPlain(p, end, quote, sink);
             if (p == end) unreadable("unfinished attribute value");
             if (*p == quote) break;
             p = special(p, end, sink);
@@ -437,18 +420,6 @@ private:
         return semicolon + 1;
     }
 
-    // A run of bytes of 0x80 and above in a body taken for UTF-8, checked and copied as they stand.
-    template <class Sink> static const char* utf8Run(const char* p, const char* end, Sink& sink) {
-        while (p != end && static_cast<unsigned char>(*p) >= 0x80) {
-            char32_t c;
-            const int length = gbk::detail::decodeUtf8(reinterpret_cast<const unsigned char*>(p), end - p, c);
-            if (length == 0) throw packet_text::NotUtf8{};
-            sink.write(p, length);
-            p += length;
-        }
-        return p;
-    }
-
     const char* p_;
     const char* const end_;
     const bool utf8_;
@@ -471,12 +442,10 @@ PacketTable readPacket(std::string_view body) {
         unreadable("body too large");
     const bool byteOrderMark = body.starts_with(packet_form::kUtf8Bom);
     if (byteOrderMark) body.remove_prefix(packet_form::kUtf8Bom.size());
+    // A declared UTF-8 body that is no UTF-8 is GBK; one that starts with the mark is broken UTF-8. One pass
+    // over the whole body tells, cheaper than checking each piece as it is read.
     if (byteOrderMark || packet_form::declaresUtf8(body)) {
-        try {
-            return PacketReader(body, true).read();
-        } catch (const packet_text::NotUtf8&) {
-            // A declared UTF-8 body that is no UTF-8 is GBK; one that starts with the mark is broken UTF-8.
-        }
+        if (gbk::isValidUtf8(body)) return PacketReader(body, true).read();
         if (byteOrderMark) {
             const std::string gbkBody = gbk::fromUtf8(body);
             return PacketReader(gbkBody, false).read();
