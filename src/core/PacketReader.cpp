@@ -147,7 +147,9 @@ public:
         // No value comes out longer than it stands in the body, so the body's size bounds the text.
         table_.text.reset(new char[body.size() + packet_text::kTextSlack]);
         out_ = table_.text.get();
-        table_.cells.reserve(body.size() / 8);
+        // Room for a cell per eight bytes of body, more than packets need; growCells adds to it otherwise.
+        cellCapacity_ = body.size() / 8 + 1;
+        table_.cells.reset(new PacketCell[cellCapacity_]);
     }
 
     PacketTable read() {
@@ -232,7 +234,7 @@ private:
         bool empty;
         if (kind == Kind::Row) {
             empty = rowAttributes();
-            table_.rowEnds.push_back(static_cast<std::uint32_t>(table_.cells.size()));
+            table_.rowEnds.push_back(cellCount_);
         } else {
             empty = attributes(kind);
         }
@@ -318,10 +320,19 @@ private:
         rowOfLastValue_.push_back(0);
     }
 
-    // Reads the attributes of a ROW into the row's cells; true when the element is empty.
+    // Reads the attributes of a ROW into the row's cells; true when the element is empty. What the loop uses
+    // is held in locals: the values are written through char pointers, which could alias any member, so
+    // members would be loaded again after every write.
     bool rowAttributes() {
         const char* p = p_;
         const char* const end = end_;
+        char* out = out_;
+        const char* const text = table_.text.get();
+        PacketCell* cells = table_.cells.get();
+        std::uint32_t cellCount = cellCount_;
+        std::uint32_t* const rowOfLastValue = rowOfLastValue_.data();
+        const packet_text::NamePattern* const patterns = namePatterns_.data();
+        const auto columns = static_cast<std::uint32_t>(namePatterns_.size());
         const auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
         // Rows name their values in column order, one blank apart and in double quotes, so the attribute at
         // hand is nearly always the next column's in that form; anything else takes the general way.
@@ -329,13 +340,15 @@ private:
         for (;;) {
             std::uint32_t column;
             char quote = '"';
-            if (next < namePatterns_.size() && namePatterns_[next].matches(p, end)) {
+            if (next < columns && patterns[next].matches(p, end)) {
                 column = next;
-                p += namePatterns_[next].size();
+                p += patterns[next].size();
             } else {
                 const TagEnd tag = tagEnd(p, end);
                 if (tag != TagEnd::None) {
                     p_ = p;
+                    out_ = out;
+                    cellCount_ = cellCount;
                     return tag == TagEnd::Empty;
                 }
                 const auto found = bodyIndex_.find(name(p));
@@ -348,29 +361,38 @@ private:
                 column = found->second;
             }
             next = column + 1;
-            if (rowOfLastValue_[column] == rowMark) unreadable("repeated attribute");
-            rowOfLastValue_[column] = rowMark;
-            char* const start = out_;
-            p = quote == '"' ? cellValue<'"'>(p) : cellValue<'\''>(p);
-            if (out_ != start) {
-                table_.cells.push_back({column, static_cast<std::uint32_t>(start - table_.text.get()),
-                                        static_cast<std::uint32_t>(out_ - start)});
+            if (rowOfLastValue[column] == rowMark) unreadable("repeated attribute");
+            rowOfLastValue[column] = rowMark;
+            char* const start = out;
+            p = quote == '"' ? cellValue<'"'>(p, end, out) : cellValue<'\''>(p, end, out);
+            if (out != start) {
+                if (cellCount == cellCapacity_) cells = growCells(cellCount);
+                cells[cellCount++] = {column, static_cast<std::uint32_t>(start - text),
+                                      static_cast<std::uint32_t>(out - start)};
             }
         }
     }
 
-    // value() into the table's text, for a value whose quote and body encoding are known when compiling,
-    // which lets the scan of a row's values keep its constants in registers.
-    template <char Quote> const char* cellValue(const char* p) {
-        TextSink sink{out_};
-        const char* const end = end_;
+    // Doubles the room for cells, keeping the first `count`, and returns where they now are.
+    PacketCell* growCells(std::uint32_t count) {
+        std::unique_ptr<PacketCell[]> cells(new PacketCell[2 * cellCapacity_]);
+        std::copy_n(table_.cells.get(), count, cells.get());
+        table_.cells = std::move(cells);
+        cellCapacity_ *= 2;
+        return table_.cells.get();
+    }
+
+    // value() into the table's text at `out`, for a value whose quote is known when compiling, which lets the
+    // scan of a row's values keep its constants in registers.
+    template <char Quote> const char* cellValue(const char* p, const char* end, char*& out) const {
+        TextSink sink{out};
         for (;;) {
             p = packet_text::copyPlain<Quote>(p, end, sink);
             if (p == end) unreadable("unfinished attribute value");
             if (*p == Quote) break;
             p = special(p, end, sink);
         }
-        out_ = sink.out;
+        out = sink.out;
         return p + 1;
     }
 
@@ -425,6 +447,8 @@ private:
     const bool utf8_;
     PacketTable table_;
     char* out_;
+    std::uint32_t cellCount_ = 0;
+    std::size_t cellCapacity_;
     // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them.
     std::vector<std::string> bodyNames_;
     std::vector<packet_text::NamePattern> namePatterns_;

@@ -175,6 +175,27 @@ TEST(AnswerDataset, ReadsEachFormOfARowsAttributes) {
     }
 }
 
+// Values of a byte each, under names of a byte each: more values than the reader first makes room for.
+TEST(AnswerDataset, ReadsPacketsOfTinyValues) {
+    std::vector<std::string> names;
+    std::string row = "<ROW";
+    for (char name = 'a'; name <= 'z'; ++name) {
+        names.emplace_back(1, name);
+        row += std::string(" ") + name + "=\"" + static_cast<char>(name - 'a' + 'A') + "\"";
+    }
+    row += "/>";
+    std::string rows;
+    for (int i = 0; i < 1000; ++i)
+        rows += row;
+    AnswerDataset dataset;
+    dataset.Load(packet(fieldList(names), rows));
+    ASSERT_EQ(dataset.RecordCount(), 1000);
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        for (const std::string& name : names)
+            ASSERT_EQ(dataset.FieldByName(name).AsString(), std::string(1, name[0] - 'a' + 'A'));
+    }
+}
+
 TEST(AnswerDataset, AcceptsThePacketFormsTheServiceMaySend) {
     const std::string fields = fieldList({"a"});
     const std::pair<const char*, std::string> cases[] = {
