@@ -1,9 +1,10 @@
 // The client's request round trip against the same POST through libcurl alone, on loopback against a
 // running service. Signs in once, then runs rounds of `batch` course requests of each kind, taking turns
-// (which kind goes first alternates too), and prints the median microseconds of one request of each:
-// "<ours> <peer>". Ours covers what a window waits for: the hand-over to the channel's worker, the local
-// event loop and the answer read into a dataset.
-// Usage: bench_request <service address> <rounds> <batch>
+// (which kind goes first alternates too), and prints the median microseconds of one request of each and the
+// median of the rounds' ratios ours / peer: "<ours> <peer> <ratio>". The ratio of each round compares two
+// batches run back to back, so load that comes and goes between rounds drops out of it. Ours covers what a
+// window waits for: the hand-over to the channel's worker, the local event loop and the answer read into a
+// dataset. Usage: bench_request <service address> <rounds> <batch>
 #include "BarePost.h"
 #include "core/FormEncoding.h"
 #include "service/Config.h"
@@ -81,7 +82,10 @@ int main(int argc, char** argv) {
             oursTimes.push_back(timeBatch(batch, ours));
         }
     }
-    std::printf("%.1f %.1f\n", medianOf(oursTimes), medianOf(peerTimes));
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < oursTimes.size(); ++i)
+        ratios.push_back(oursTimes[i] / peerTimes[i]);
+    std::printf("%.1f %.1f %.3f\n", medianOf(oursTimes), medianOf(peerTimes), medianOf(ratios));
     // Both must have had their answers for the figures to mean anything.
     const bool answered = rows > 0 && peerBytes > 0;
     return messagebox::takeRecorded().empty() && answered ? 0 : 1;
