@@ -105,29 +105,41 @@ char32_t namedCharacter(std::string_view name) {
     unreadable("unknown entity");
 }
 
-// The character that a reference (the text between "&" and ";") stands for.
-char32_t referencedCharacter(std::string_view ref) {
-    if (ref.size() < 2 || ref[0] != '#') return namedCharacter(ref);
-    const bool hex = ref[1] == 'x';
-    const std::string_view digits = ref.substr(hex ? 2 : 1);
-    if (digits.empty()) unreadable("bad character reference");
-    char32_t c = 0;
-    for (char d : digits) {
-        int digit;
-        if (d >= '0' && d <= '9') {
-            digit = d - '0';
-        } else if (hex && d >= 'a' && d <= 'f') {
-            digit = d - 'a' + 10;
-        } else if (hex && d >= 'A' && d <= 'F') {
-            digit = d - 'A' + 10;
-        } else {
-            unreadable("bad character reference");
+// At "&": the character the reference stands for; `after` is set past its ";". A character reference is
+// read as it is scanned, in one pass.
+char32_t referencedCharacter(const char* p, const char* end, const char*& after) {
+    const char* const last = p + std::min<std::size_t>(end - p, kMaxReferenceLength + 2);
+    const char* q = p + 1;
+    if (last - q >= 2 && q[0] == '#' && q[1] != ';') {
+        const bool hex = q[1] == 'x';
+        q += hex ? 2 : 1;
+        const char* const digits = q;
+        char32_t c = 0;
+        for (; q != last && *q != ';'; ++q) {
+            const char d = *q;
+            int digit;
+            if (d >= '0' && d <= '9') {
+                digit = d - '0';
+            } else if (hex && d >= 'a' && d <= 'f') {
+                digit = d - 'a' + 10;
+            } else if (hex && d >= 'A' && d <= 'F') {
+                digit = d - 'A' + 10;
+            } else {
+                unreadable("bad character reference");
+            }
+            c = c * (hex ? 16 : 10) + digit;
+            if (c > 0x10FFFF) unreadable("bad character reference");
         }
-        c = c * (hex ? 16 : 10) + digit;
-        if (c > 0x10FFFF) unreadable("bad character reference");
+        if (q == last) unreadable("bad reference");
+        if (q == digits || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) unreadable("bad character reference");
+        after = q + 1;
+        return c;
     }
-    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) unreadable("bad character reference");
-    return c;
+    while (q != last && *q != ';')
+        ++q;
+    if (q == last) unreadable("bad reference");
+    after = q + 1;
+    return namedCharacter({p + 1, static_cast<std::size_t>(q - p - 1)});
 }
 
 enum class Kind : std::uint8_t { DataPacket, Metadata, Fields, Field, Params, RowData, Row, Other };
@@ -425,21 +437,17 @@ private:
     // At "&": writes the character referred to, in the body's encoding, and returns the position after the
     // reference.
     template <class Sink> const char* reference(const char* p, const char* end, Sink& sink) const {
-        const char* semicolon = p + 1;
-        const char* const last = p + std::min<std::size_t>(end - p, kMaxReferenceLength + 2);
-        while (semicolon != last && *semicolon != ';')
-            ++semicolon;
-        if (semicolon == last) unreadable("bad reference");
-        const char32_t c = referencedCharacter({p + 1, static_cast<std::size_t>(semicolon - p - 1)});
+        const char* after;
+        const char32_t c = referencedCharacter(p, end, after);
         if (c < 0x80) {
             sink.put(static_cast<char>(c));
-            return semicolon + 1;
+            return after;
         }
         char bytes[4];
         const char* bytesEnd =
             utf8_ ? gbk::detail::putUtf8(bytes, c) : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
         sink.write(bytes, bytesEnd - bytes);
-        return semicolon + 1;
+        return after;
     }
 
     const char* p_;
