@@ -15,10 +15,10 @@
 #include <string>
 #include <type_traits>
 
-// The reader makes one pass over the body without recursion: an explicit stack of open elements (of
-// bounded depth) tracks where it is, and each value goes straight from the body into the table's text.
-// Helpers move a position that the caller holds, so the hot loop over the attributes of the rows keeps it
-// in a local: as a member it would be stored and reloaded at every step.
+// The reader makes one pass over the body without recursion (after one more that checks a UTF-8 body): an
+// explicit stack of open elements (of bounded depth) tracks where it is, and each value goes straight from
+// the body into the table's text. Helpers move a position that the caller holds, so the hot loop over the
+// attributes of the rows keeps it in a local: as a member it would be stored and reloaded at every step.
 namespace {
 
 using ascii::isBlank;
@@ -324,11 +324,10 @@ private:
 
     void addColumn(std::optional<std::string> bodyName) {
         if (!bodyName || bodyName->empty()) unreadable("FIELD without attrname");
-        const auto column = static_cast<std::uint32_t>(bodyNames_.size());
+        const auto column = static_cast<std::uint32_t>(namePatterns_.size());
         if (!bodyIndex_.emplace(*bodyName, column).second) unreadable("repeated column name");
         table_.columns.push_back(utf8_ ? gbk::fromUtf8(*bodyName) : *bodyName);
         namePatterns_.emplace_back(*bodyName);
-        bodyNames_.push_back(std::move(*bodyName));
         rowOfLastValue_.push_back(0);
     }
 
@@ -457,8 +456,8 @@ private:
     char* out_;
     std::uint32_t cellCount_ = 0;
     std::size_t cellCapacity_;
-    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them.
-    std::vector<std::string> bodyNames_;
+    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them: a pattern
+    // per column in column order, and an index from name to column.
     std::vector<packet_text::NamePattern> namePatterns_;
     NameIndex bodyIndex_;
     // Per column, 1 + the row that last gave it a value: a row naming a column twice is malformed.
