@@ -15,10 +15,10 @@
 #include <string>
 #include <type_traits>
 
-// The reader makes one pass over the body without recursion (after one more that checks a UTF-8 body): an
-// explicit stack of open elements (of bounded depth) tracks where it is, and each value goes straight from
-// the body into the table's text. Helpers move a position that the caller holds, so the hot loop over the
-// attributes of the rows keeps it in a local: as a member it would be stored and reloaded at every step.
+// The reader makes one pass over the body without recursion: an explicit stack of open elements (of
+// bounded depth) tracks where it is, and each value goes straight from the body into the table's text.
+// Helpers move a position that the caller holds, so the hot loop over the attributes of the rows keeps it
+// in a local: as a member it would be stored and reloaded at every step.
 namespace {
 
 using ascii::isBlank;
@@ -185,17 +185,25 @@ public:
     }
 
 private:
+    void requireUtf8(const char* begin, const char* end) const {
+        if (utf8_ && !gbk::isValidUtf8({begin, static_cast<std::size_t>(end - begin)}))
+            throw packet_text::NotUtf8{};
+    }
+
     std::string_view name(const char*& p) const {
         const char* start = p;
+        unsigned bytesSeen = 0;
         while (p != end_ && !kNameEnd[static_cast<unsigned char>(*p)])
-            ++p;
+            bytesSeen |= static_cast<unsigned char>(*p++);
         if (p == start) unreadable("missing name");
+        if (bytesSeen >= 0x80) requireUtf8(start, p);
         return {start, static_cast<std::size_t>(p - start)};
     }
 
     void skipPast(std::string_view terminator) {
         const std::size_t at = std::string_view(p_, end_ - p_).find(terminator);
         if (at == std::string_view::npos) unreadable("unterminated markup");
+        requireUtf8(p_, p_ + at);
         p_ += at + terminator.size();
     }
 
@@ -220,6 +228,7 @@ private:
         const auto* lt = static_cast<const char*>(std::memchr(p_, '<', end_ - p_));
         if (lt == nullptr) unreadable("unclosed element");
         if (std::memchr(p_, '\0', lt - p_) != nullptr) unreadable("NUL byte");
+        requireUtf8(p_, lt);
         p_ = lt;
     }
 
@@ -334,7 +343,9 @@ private:
     // Reads the attributes of a ROW into the row's cells; true when the element is empty. What the loop uses
     // is held in locals: the values are written through char pointers, which could alias any member, so
     // members would be loaded again after every write.
-    bool rowAttributes() {
+    bool rowAttributes() { return utf8_ ? rowAttributes<true>() : rowAttributes<false>(); }
+
+    template <bool Utf8> bool rowAttributes() {
         const char* p = p_;
         const char* const end = end_;
         char* out = out_;
@@ -375,7 +386,7 @@ private:
             if (rowOfLastValue[column] == rowMark) unreadable("repeated attribute");
             rowOfLastValue[column] = rowMark;
             char* const start = out;
-            p = quote == '"' ? cellValue<'"'>(p, end, out) : cellValue<'\''>(p, end, out);
+            p = quote == '"' ? cellValue<'"', Utf8>(p, end, out) : cellValue<'\'', Utf8>(p, end, out);
             if (out != start) {
                 if (cellCount == cellCapacity_) cells = growCells(cellCount);
                 cells[cellCount++] = {column, static_cast<std::uint32_t>(start - text),
@@ -393,15 +404,19 @@ private:
         return table_.cells.get();
     }
 
-    // value() into the table's text at `out`, for a value whose quote is known when compiling, which lets the
-    // scan of a row's values keep its constants in registers.
-    template <char Quote> const char* cellValue(const char* p, const char* end, char*& out) const {
+    // value() into the table's text at `out`, for a value whose quote and body encoding are known when
+    // compiling, which lets the scan of a row's values keep its constants in registers.
+    template <char Quote, bool Utf8> const char* cellValue(const char* p, const char* end, char*& out) const {
         TextSink sink{out};
+        std::conditional_t<Utf8, packet_text::Utf8Check, packet_text::NoCheck> check;
         for (;;) {
-            p = packet_text::copyPlain<Quote>(p, end, sink);
+            p = packet_text::copyPlain<Quote>(p, end, sink, check);
             if (p == end) unreadable("unfinished attribute value");
             if (*p == Quote) break;
             p = special(p, end, sink);
+        }
+        if constexpr (Utf8) {
+            if (check.fullCheck) requireUtf8(out, sink.out);
         }
         out = sink.out;
         return p + 1;
@@ -412,6 +427,7 @@ private:
     template <class Sink> const char* special(const char* p, const char* end, Sink& sink) const {
         const auto c = static_cast<unsigned char>(*p);
         if (c == '&') return reference(p, end, sink);
+        if (c >= 0x80) return utf8Run(p, end, sink);
         if (c == '<' || c == 0) unreadable("bad character in attribute value");
         // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
         ++p;
@@ -425,7 +441,7 @@ private:
     template <class Sink> const char* value(const char* p, char quote, Sink& sink) {
         const char* const end = end_;
         for (;;) {
-            p = packet_text::copyPlain(p, end, quote, sink);
+            p = packet_text::copyPlain(p, end, quote, utf8_, sink);
             if (p == end) unreadable("unfinished attribute value");
             if (*p == quote) break;
             p = special(p, end, sink);
@@ -447,6 +463,18 @@ private:
             utf8_ ? gbk::detail::putUtf8(bytes, c) : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
         sink.write(bytes, bytesEnd - bytes);
         return after;
+    }
+
+    // A run of bytes of 0x80 and above in a body taken for UTF-8, checked and copied as they stand.
+    template <class Sink> static const char* utf8Run(const char* p, const char* end, Sink& sink) {
+        while (p != end && static_cast<unsigned char>(*p) >= 0x80) {
+            char32_t c;
+            const int length = gbk::detail::decodeUtf8(reinterpret_cast<const unsigned char*>(p), end - p, c);
+            if (length == 0) throw packet_text::NotUtf8{};
+            sink.write(p, length);
+            p += length;
+        }
+        return p;
     }
 
     const char* p_;
@@ -473,10 +501,12 @@ PacketTable readPacket(std::string_view body) {
         unreadable("body too large");
     const bool byteOrderMark = body.starts_with(packet_form::kUtf8Bom);
     if (byteOrderMark) body.remove_prefix(packet_form::kUtf8Bom.size());
-    // A declared UTF-8 body that is no UTF-8 is GBK; one that starts with the mark is broken UTF-8. One pass
-    // over the whole body tells, cheaper than checking each piece as it is read.
     if (byteOrderMark || packet_form::declaresUtf8(body)) {
-        if (gbk::isValidUtf8(body)) return PacketReader(body, true).read();
+        try {
+            return PacketReader(body, true).read();
+        } catch (const packet_text::NotUtf8&) {
+            // A declared UTF-8 body that is no UTF-8 is GBK; one that starts with the mark is broken UTF-8.
+        }
         if (byteOrderMark) {
             const std::string gbkBody = gbk::fromUtf8(body);
             return PacketReader(gbkBody, false).read();

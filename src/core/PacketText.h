@@ -14,6 +14,10 @@
 // and copied whole, and only the bytes that need attention stop the copy.
 namespace packet_text {
 
+// Raised in a body read as UTF-8 at the first byte sequence that is no UTF-8: the body is then read again
+// as GBK. Checking the bytes while reading them spares a separate pass over the whole body.
+struct NotUtf8 {};
+
 // Where a decoded value goes: the table's text, a name being read, or nowhere for a value only checked.
 struct TextSink {
     // The text block has 16 bytes to spare beyond what the values can fill, so a plain run may be stored
@@ -39,30 +43,35 @@ struct NullSink {
 
 inline constexpr std::size_t kTextSlack = 16;
 
-// Whether a byte of a value needs attention: its closing quote, "&", "<" or a control byte.
-inline bool isSpecial(unsigned char c, char quote) {
-    return c == static_cast<unsigned char>(quote) || c == '&' || c == '<' || c < 0x20;
+// Whether a byte of a value needs attention: its closing quote, "&", "<", a control byte and, when asked,
+// a byte of 0x80 or above.
+inline bool isSpecial(unsigned char c, char quote, bool highBytes) {
+    return c == static_cast<unsigned char>(quote) || c == '&' || c == '<' || c < 0x20 ||
+           (highBytes && c >= 0x80);
 }
 
 #ifdef __SSE2__
-inline unsigned specialMask(__m128i x, char quote) {
+inline unsigned specialMask(__m128i x, char quote, bool highBytes) {
     const __m128i lastControl = _mm_set1_epi8(0x1F);
     const __m128i markup =
         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(quote)), _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
     const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')),
                                        _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(markup, other)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(markup, other)));
+    if (highBytes) mask |= static_cast<unsigned>(_mm_movemask_epi8(x));
+    return mask;
 }
 #endif
 
-inline const char* findSpecial(const char* p, const char* end, char quote) {
+inline const char* findSpecial(const char* p, const char* end, char quote, bool highBytes) {
 #ifdef __SSE2__
     for (; end - p >= 16; p += 16) {
-        const unsigned mask = specialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), quote);
+        const unsigned mask =
+            specialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), quote, highBytes);
         if (mask != 0) return p + std::countr_zero(mask);
     }
 #endif
-    while (p != end && !isSpecial(static_cast<unsigned char>(*p), quote))
+    while (p != end && !isSpecial(static_cast<unsigned char>(*p), quote, highBytes))
         ++p;
     return p;
 }
@@ -105,30 +114,85 @@ private:
 };
 
 // Copies the plain bytes from p on into the sink and returns the first byte that needs attention (or end).
-template <class Sink> const char* copyPlain(const char* p, const char* end, char quote, Sink& sink) {
-    const char* special = findSpecial(p, end, quote);
+template <class Sink>
+const char* copyPlain(const char* p, const char* end, char quote, bool highBytes, Sink& sink) {
+    const char* special = findSpecial(p, end, quote, highBytes);
     sink.write(p, special - p);
     return special;
 }
 
-// copyPlain into the table's text for a value in `Quote` quotes.
-// Always inlined into the loop over a row's values, so that the quote is a constant there and the constants
-// of the scan stay in registers from one value to the next.
-template <char Quote>
-[[gnu::always_inline]] inline const char* copyPlain(const char* p, const char* end, TextSink& sink) {
+// Checks, along the sixteen-byte blocks of one value, that its bytes of 0x80 and above form UTF-8. The block
+// test knows ASCII and the three-byte sequences of Chinese text; anything else (two- and four-byte
+// sequences, the leads E0 and ED that need a range test, the last bytes of the body) asks for a full check
+// of the value once it is read.
+struct Utf8Check {
+    // Of the next block, the first bytes that must continue a sequence begun in this one.
+    unsigned pending = 0;
+    bool fullCheck = false;
+
+#ifdef __SSE2__
+    // `plain`: how many bytes of the block belong to the run (the rest lies past a byte needing attention).
+    [[gnu::always_inline]] void block(__m128i x, int plain) {
+        const unsigned inRun = plain == 16 ? 0xFFFFu : (1u << plain) - 1;
+        auto maskOf = [&](__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & inRun; };
+        const unsigned high = maskOf(x);
+        if (fullCheck || (high | pending) == 0) return;
+        // Continuation bytes, 0x80 to 0xBF, are the signed bytes below -64.
+        const unsigned continuation = maskOf(_mm_cmplt_epi8(x, _mm_set1_epi8(-64)));
+        const unsigned lead3 =
+            maskOf(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(char(0xF0))), _mm_set1_epi8(char(0xE0))));
+        const unsigned rangeTested = maskOf(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xE0))),
+                                                         _mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xED)))));
+        if ((high & ~continuation & ~lead3) != 0 || rangeTested != 0) {
+            fullCheck = true;
+            return;
+        }
+        const unsigned expected = lead3 << 1 | lead3 << 2 | pending;
+        // A byte needing attention is ASCII, so no sequence may run into it.
+        if ((expected & inRun) != continuation || (plain < 16 && (expected >> plain) != 0)) throw NotUtf8{};
+        pending = plain == 16 ? expected >> 16 : 0;
+    }
+#endif
+
+    // Bytes checked one by one: whatever is not ASCII there is left to the full check.
+    void bytes(const char* p, const char* end) {
+        if (pending != 0) fullCheck = true;
+        for (; p != end && !fullCheck; ++p)
+            fullCheck = static_cast<unsigned char>(*p) >= 0x80;
+        pending = 0;
+    }
+};
+
+// Stands in for Utf8Check where the body is GBK.
+struct NoCheck {
+#ifdef __SSE2__
+    [[gnu::always_inline]] void block(__m128i, int) {}
+#endif
+    void bytes(const char*, const char*) {}
+};
+
+// copyPlain into the table's text for a value in `Quote` quotes, where bytes of 0x80 and above are plain:
+// `check` sees them all. Always inlined into the loop over a row's values, so that the quote is a constant
+// there and the constants of the scan stay in registers from one value to the next.
+template <char Quote, class Check>
+[[gnu::always_inline]] inline const char* copyPlain(const char* p, const char* end, TextSink& sink,
+                                                    Check& check) {
 #ifdef __SSE2__
     for (; end - p >= 16; p += 16, sink.out += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out), x);
-        const unsigned mask = specialMask(x, Quote);
+        const unsigned mask = specialMask(x, Quote, false);
         if (mask != 0) {
             const int plain = std::countr_zero(mask);
+            check.block(x, plain);
             sink.out += plain;
             return p + plain;
         }
+        check.block(x, 16);
     }
 #endif
-    const char* special = findSpecial(p, end, Quote);
+    const char* special = findSpecial(p, end, Quote, false);
+    check.bytes(p, special);
     sink.write(p, special - p);
     return special;
 }
