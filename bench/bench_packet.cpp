@@ -1,5 +1,6 @@
 // Building an answer dataset from a data packet, against pugixml parsing the same bytes into its tree: the
-// reader should be at least as fast. A UTF-8 packet's values turn into GBK as they are read, so a third
+// reader should be at least twice as fast. Each is measured alone, and the two taking turns, which is the
+// figure to trust on a busy machine. A UTF-8 packet's values turn into GBK as they are read, so one more
 // measure adds reading every value of every row, the most a caller can ask of a dataset.
 #include "core/AnswerDataset.h"
 #include "core/GbkText.h"
@@ -7,9 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,54 @@ void BM_PugixmlLoadBuffer(benchmark::State& state) {
     setLabel(state);
 }
 
+double threadCpuSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The reader and pugixml taking turns on the same bytes, which of the two goes first alternating too, each
+// turn timed by the CPU time of this thread: a burst of load on a shared machine then hits both alike. The
+// counters are the medians of the turns: the rates of each, and the reader's speed over pugixml's.
+void BM_ReaderAgainstPugixml(benchmark::State& state) {
+    const std::string& body = packetFor(state);
+    auto reader = [&] {
+        AnswerDataset dataset;
+        dataset.Load(body);
+        benchmark::DoNotOptimize(dataset.RecordCount());
+    };
+    auto pugixml = [&] {
+        pugi::xml_document document;
+        if (!document.load_buffer(body.data(), body.size())) state.SkipWithError("pugixml failed");
+        benchmark::DoNotOptimize(document.first_child());
+    };
+    auto timed = [](auto run) {
+        const double start = threadCpuSeconds();
+        run();
+        return threadCpuSeconds() - start;
+    };
+    std::vector<double> ours, peer, speed;
+    for (auto _ : state) {
+        const bool readerFirst = ours.size() % 2 == 0;
+        const double first = readerFirst ? timed(reader) : timed(pugixml);
+        const double second = readerFirst ? timed(pugixml) : timed(reader);
+        ours.push_back(readerFirst ? first : second);
+        peer.push_back(readerFirst ? second : first);
+        speed.push_back(peer.back() / ours.back());
+    }
+    const auto bytes = static_cast<double>(body.size());
+    state.counters["ours_MBps"] = bytes / medianOf(ours) / 1e6;
+    state.counters["peer_MBps"] = bytes / medianOf(peer) / 1e6;
+    state.counters["speedup"] = medianOf(speed);
+    setLabel(state);
+}
+
 void packetSizes(benchmark::internal::Benchmark* b) {
     for (int form : {kUtf8, kGbk})
         for (int mebibytes : {1, 20})
@@ -108,6 +160,7 @@ void packetSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReaderLoad)->Apply(packetSizes);
 BENCHMARK(BM_ReaderLoadAndReadAll)->Apply(packetSizes);
 BENCHMARK(BM_PugixmlLoadBuffer)->Apply(packetSizes);
+BENCHMARK(BM_ReaderAgainstPugixml)->Apply(packetSizes);
 
 } // namespace
 

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gbk {
 namespace {
 
@@ -126,6 +130,52 @@ bool isValidUtf8(std::string_view bytes) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
+#ifdef __SSE2__
+    // Thirty-two bytes at a time while they hold ASCII and the three-byte sequences of Chinese text; a block
+    // with anything else is decoded one sequence at a time. Each block starts where a sequence does.
+    auto masks = [](__m128i x, auto test) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(test(x))));
+    };
+    while (size - i >= 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(a, b)) == 0) {
+            i += 32;
+            continue;
+        }
+        auto both = [&](auto test) { return masks(a, test) | masks(b, test) << 16; };
+        const std::uint64_t high = both([](__m128i x) { return x; });
+        // Continuation bytes, 0x80 to 0xBF, are the signed bytes below -64.
+        const std::uint64_t continuation =
+            both([](__m128i x) { return _mm_cmplt_epi8(x, _mm_set1_epi8(-64)); });
+        const std::uint64_t lead3 = both([](__m128i x) {
+            return _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(char(0xF0))), _mm_set1_epi8(char(0xE0)));
+        });
+        // The leads E0 and ED allow only part of the continuation bytes after them.
+        const std::uint64_t rangeTested = both([](__m128i x) {
+            return _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xE0))),
+                                _mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xED))));
+        });
+        if (((high & ~continuation & ~lead3) | rangeTested) == 0) {
+            const std::uint64_t expected = lead3 << 1 | lead3 << 2;
+            if ((expected & 0xFFFFFFFFu) != continuation) return false;
+            // A sequence that runs past the block is read again with the next one.
+            const std::uint64_t past = expected >> 32;
+            i += past == 0 ? 32 : past == 1 ? 30 : 31;
+            continue;
+        }
+        for (const std::size_t blockEnd = i + 32; i < blockEnd;) {
+            if (in[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            char32_t c;
+            const int length = detail::decodeUtf8(in + i, size - i, c);
+            if (length == 0) return false;
+            i += length;
+        }
+    }
+#endif
     while (i < size) {
         i += firstNonAscii(in + i, size - i);
         if (i == size) break;

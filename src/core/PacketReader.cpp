@@ -34,7 +34,6 @@ using packet_text::TextSink;
 constexpr std::size_t kMaxDepth = 256;
 // Longest character reference read between "&" and ";" ("#x0010FFFF" and a few leading zeros).
 constexpr std::size_t kMaxReferenceLength = 16;
-constexpr std::uint32_t kNoColumn = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::array<bool, 256> nameEndBytes() {
     std::array<bool, 256> ends{};
@@ -106,29 +105,41 @@ char32_t namedCharacter(std::string_view name) {
     unreadable("unknown entity");
 }
 
-// The character that a reference (the text between "&" and ";") stands for.
-char32_t referencedCharacter(std::string_view ref) {
-    if (ref.size() < 2 || ref[0] != '#') return namedCharacter(ref);
-    const bool hex = ref[1] == 'x';
-    const std::string_view digits = ref.substr(hex ? 2 : 1);
-    if (digits.empty()) unreadable("bad character reference");
-    char32_t c = 0;
-    for (char d : digits) {
-        int digit;
-        if (d >= '0' && d <= '9') {
-            digit = d - '0';
-        } else if (hex && d >= 'a' && d <= 'f') {
-            digit = d - 'a' + 10;
-        } else if (hex && d >= 'A' && d <= 'F') {
-            digit = d - 'A' + 10;
-        } else {
-            unreadable("bad character reference");
+// At "&": the character the reference stands for; `after` is set past its ";". A character reference is
+// read as it is scanned, in one pass.
+char32_t referencedCharacter(const char* p, const char* end, const char*& after) {
+    const char* const last = p + std::min<std::size_t>(end - p, kMaxReferenceLength + 2);
+    const char* q = p + 1;
+    if (last - q >= 2 && q[0] == '#' && q[1] != ';') {
+        const bool hex = q[1] == 'x';
+        q += hex ? 2 : 1;
+        const char* const digits = q;
+        char32_t c = 0;
+        for (; q != last && *q != ';'; ++q) {
+            const char d = *q;
+            int digit;
+            if (d >= '0' && d <= '9') {
+                digit = d - '0';
+            } else if (hex && d >= 'a' && d <= 'f') {
+                digit = d - 'a' + 10;
+            } else if (hex && d >= 'A' && d <= 'F') {
+                digit = d - 'A' + 10;
+            } else {
+                unreadable("bad character reference");
+            }
+            c = c * (hex ? 16 : 10) + digit;
+            if (c > 0x10FFFF) unreadable("bad character reference");
         }
-        c = c * (hex ? 16 : 10) + digit;
-        if (c > 0x10FFFF) unreadable("bad character reference");
+        if (q == last) unreadable("bad reference");
+        if (q == digits || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) unreadable("bad character reference");
+        after = q + 1;
+        return c;
     }
-    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) unreadable("bad character reference");
-    return c;
+    while (q != last && *q != ';')
+        ++q;
+    if (q == last) unreadable("bad reference");
+    after = q + 1;
+    return namedCharacter({p + 1, static_cast<std::size_t>(q - p - 1)});
 }
 
 enum class Kind : std::uint8_t { DataPacket, Metadata, Fields, Field, Params, RowData, Row, Other };
@@ -148,7 +159,9 @@ public:
         // No value comes out longer than it stands in the body, so the body's size bounds the text.
         table_.text.reset(new char[body.size() + packet_text::kTextSlack]);
         out_ = table_.text.get();
-        table_.cells.reserve(body.size() / 8);
+        // Room for a cell per eight bytes of body, more than packets need; growCells adds to it otherwise.
+        cellCapacity_ = body.size() / 8 + 1;
+        table_.cells.reset(new PacketCell[cellCapacity_]);
     }
 
     PacketTable read() {
@@ -242,7 +255,7 @@ private:
         bool empty;
         if (kind == Kind::Row) {
             empty = rowAttributes();
-            table_.rowEnds.push_back(static_cast<std::uint32_t>(table_.cells.size()));
+            table_.rowEnds.push_back(cellCount_);
         } else {
             empty = attributes(kind);
         }
@@ -320,107 +333,136 @@ private:
 
     void addColumn(std::optional<std::string> bodyName) {
         if (!bodyName || bodyName->empty()) unreadable("FIELD without attrname");
-        const auto column = static_cast<std::uint32_t>(bodyNames_.size());
+        const auto column = static_cast<std::uint32_t>(namePatterns_.size());
         if (!bodyIndex_.emplace(*bodyName, column).second) unreadable("repeated column name");
         table_.columns.push_back(utf8_ ? gbk::fromUtf8(*bodyName) : *bodyName);
         namePatterns_.emplace_back(*bodyName);
-        bodyNames_.push_back(std::move(*bodyName));
         rowOfLastValue_.push_back(0);
     }
 
-    // Reads the attributes of a ROW into the row's cells; true when the element is empty.
-    bool rowAttributes() {
+    // Reads the attributes of a ROW into the row's cells; true when the element is empty. What the loop uses
+    // is held in locals: the values are written through char pointers, which could alias any member, so
+    // members would be loaded again after every write.
+    bool rowAttributes() { return utf8_ ? rowAttributes<true>() : rowAttributes<false>(); }
+
+    template <bool Utf8> bool rowAttributes() {
         const char* p = p_;
         const char* const end = end_;
+        char* out = out_;
+        const char* const text = table_.text.get();
+        PacketCell* cells = table_.cells.get();
+        std::uint32_t cellCount = cellCount_;
+        std::uint32_t* const rowOfLastValue = rowOfLastValue_.data();
+        const packet_text::NamePattern* const patterns = namePatterns_.data();
+        const auto columns = static_cast<std::uint32_t>(namePatterns_.size());
         const auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
-        // Rows name their values in column order, so the name at hand is nearly always the next column's.
+        // Rows name their values in column order, one blank apart and in double quotes, so the attribute at
+        // hand is nearly always the next column's in that form; anything else takes the general way.
         std::uint32_t next = 0;
         for (;;) {
-            const TagEnd tag = tagEnd(p, end);
-            if (tag != TagEnd::None) {
-                p_ = p;
-                return tag == TagEnd::Empty;
-            }
-            std::uint32_t column = kNoColumn;
-            if (next < namePatterns_.size() && namePatterns_[next].matches(p, end)) {
+            std::uint32_t column;
+            char quote = '"';
+            if (next < columns && patterns[next].matches(p, end)) {
                 column = next;
-                p += bodyNames_[next].size();
+                p += patterns[next].size();
             } else {
-                const auto found = bodyIndex_.find(name(p));
-                if (found != bodyIndex_.end()) column = found->second;
-            }
-            const char quote = valueQuote(p, end);
-            if (column == kNoColumn) {
-                NullSink sink;
-                p = value(p, quote, sink);
-            } else {
-                next = column + 1;
-                if (rowOfLastValue_[column] == rowMark) unreadable("repeated attribute");
-                rowOfLastValue_[column] = rowMark;
-                TextSink sink{out_};
-                p = value(p, quote, sink);
-                if (sink.out != out_) {
-                    table_.cells.push_back({column, static_cast<std::uint32_t>(out_ - table_.text.get()),
-                                            static_cast<std::uint32_t>(sink.out - out_)});
-                    out_ = sink.out;
+                const TagEnd tag = tagEnd(p, end);
+                if (tag != TagEnd::None) {
+                    p_ = p;
+                    out_ = out;
+                    cellCount_ = cellCount;
+                    return tag == TagEnd::Empty;
                 }
+                const auto found = bodyIndex_.find(name(p));
+                quote = valueQuote(p, end);
+                if (found == bodyIndex_.end()) {
+                    NullSink sink;
+                    p = value(p, quote, sink);
+                    continue;
+                }
+                column = found->second;
+            }
+            next = column + 1;
+            if (rowOfLastValue[column] == rowMark) unreadable("repeated attribute");
+            rowOfLastValue[column] = rowMark;
+            char* const start = out;
+            p = quote == '"' ? cellValue<'"', Utf8>(p, end, out) : cellValue<'\'', Utf8>(p, end, out);
+            if (out != start) {
+                if (cellCount == cellCapacity_) cells = growCells(cellCount);
+                cells[cellCount++] = {column, static_cast<std::uint32_t>(start - text),
+                                      static_cast<std::uint32_t>(out - start)};
             }
         }
     }
 
-    // Decodes an attribute value from after its opening quote up to its closing quote into the sink, in the
-    // body's encoding, and returns the position after the closing quote. The sink lives in a local
-    // meanwhile, for the same reason as the position.
-    template <class Sink> const char* value(const char* p, char quote, Sink& result) {
-        Sink sink = result;
-        const char* const end = end_;
-        const bool utf8 = utf8_;
-        packet_text::Utf8Check check;
-        packet_text::NoCheck noCheck;
+    // Doubles the room for cells, keeping the first `count`, and returns where they now are.
+    PacketCell* growCells(std::uint32_t count) {
+        std::unique_ptr<PacketCell[]> cells(new PacketCell[2 * cellCapacity_]);
+        std::copy_n(table_.cells.get(), count, cells.get());
+        table_.cells = std::move(cells);
+        cellCapacity_ *= 2;
+        return table_.cells.get();
+    }
+
+    // value() into the table's text at `out`, for a value whose quote and body encoding are known when
+    // compiling, which lets the scan of a row's values keep its constants in registers.
+    template <char Quote, bool Utf8> const char* cellValue(const char* p, const char* end, char*& out) const {
+        TextSink sink{out};
+        std::conditional_t<Utf8, packet_text::Utf8Check, packet_text::NoCheck> check;
         for (;;) {
-            if constexpr (std::is_same_v<Sink, TextSink>) {
-                p = utf8 ? packet_text::copyPlain(p, end, quote, sink, check)
-                         : packet_text::copyPlain(p, end, quote, sink, noCheck);
-            } else {
-                p = packet_text::copyPlain(p, end, quote, utf8, sink);
-            }
+            p = packet_text::copyPlain<Quote>(p, end, sink, check);
             if (p == end) unreadable("unfinished attribute value");
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == static_cast<unsigned char>(quote)) break;
-            if (c == '&') {
-                p = reference(p, end, sink);
-            } else if (c >= 0x80) {
-                p = utf8Run(p, end, sink);
-            } else if (c == '<' || c == 0) {
-                unreadable("bad character in attribute value");
-            } else {
-                // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
-                ++p;
-                if (c == '\r' && p != end && *p == '\n') ++p;
-                sink.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : static_cast<char>(c));
-            }
+            if (*p == Quote) break;
+            p = special(p, end, sink);
         }
-        if constexpr (std::is_same_v<Sink, TextSink>) {
-            if (check.fullCheck) requireUtf8(result.out, sink.out);
+        if constexpr (Utf8) {
+            if (check.fullCheck) requireUtf8(out, sink.out);
         }
-        result = sink;
+        out = sink.out;
+        return p + 1;
+    }
+
+    // At a byte of a value other than its plain bytes and its closing quote: writes what it stands for and
+    // returns the position after it.
+    template <class Sink> const char* special(const char* p, const char* end, Sink& sink) const {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '&') return reference(p, end, sink);
+        if (c >= 0x80) return utf8Run(p, end, sink);
+        if (c == '<' || c == 0) unreadable("bad character in attribute value");
+        // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
+        ++p;
+        if (c == '\r' && p != end && *p == '\n') ++p;
+        sink.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : static_cast<char>(c));
+        return p;
+    }
+
+    // Decodes an attribute value from after its opening quote up to its closing quote into the sink, in the
+    // body's encoding, and returns the position after the closing quote. The values of rows take cellValue.
+    template <class Sink> const char* value(const char* p, char quote, Sink& sink) {
+        const char* const end = end_;
+        for (;;) {
+            p = packet_text::copyPlain(p, end, quote, utf8_, sink);
+            if (p == end) unreadable("unfinished attribute value");
+            if (*p == quote) break;
+            p = special(p, end, sink);
+        }
         return p + 1;
     }
 
     // At "&": writes the character referred to, in the body's encoding, and returns the position after the
     // reference.
     template <class Sink> const char* reference(const char* p, const char* end, Sink& sink) const {
-        const char* semicolon = p + 1;
-        const char* const last = p + std::min<std::size_t>(end - p, kMaxReferenceLength + 2);
-        while (semicolon != last && *semicolon != ';')
-            ++semicolon;
-        if (semicolon == last) unreadable("bad reference");
-        const char32_t c = referencedCharacter({p + 1, static_cast<std::size_t>(semicolon - p - 1)});
+        const char* after;
+        const char32_t c = referencedCharacter(p, end, after);
+        if (c < 0x80) {
+            sink.put(static_cast<char>(c));
+            return after;
+        }
         char bytes[4];
-        const char* bytesEnd = utf8_ || c < 0x80 ? gbk::detail::putUtf8(bytes, c)
-                                                 : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
+        const char* bytesEnd =
+            utf8_ ? gbk::detail::putUtf8(bytes, c) : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
         sink.write(bytes, bytesEnd - bytes);
-        return semicolon + 1;
+        return after;
     }
 
     // A run of bytes of 0x80 and above in a body taken for UTF-8, checked and copied as they stand.
@@ -440,8 +482,10 @@ private:
     const bool utf8_;
     PacketTable table_;
     char* out_;
-    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them.
-    std::vector<std::string> bodyNames_;
+    std::uint32_t cellCount_ = 0;
+    std::size_t cellCapacity_;
+    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them: a pattern
+    // per column in column order, and an index from name to column.
     std::vector<packet_text::NamePattern> namePatterns_;
     NameIndex bodyIndex_;
     // Per column, 1 + the row that last gave it a value: a row naming a column twice is malformed.

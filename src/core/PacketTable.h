@@ -31,8 +31,8 @@ struct PacketTable {
     bool utf8Values = false;
     NameIndex columnIndex;
     std::unique_ptr<char[]> text;
-    std::vector<PacketCell> cells;
-    // The cells of row r are [r == 0 ? 0 : rowEnds[r - 1], rowEnds[r]).
+    // The cells of row r are [r == 0 ? 0 : rowEnds[r - 1], rowEnds[r]), and room for more may follow.
+    std::unique_ptr<PacketCell[]> cells;
     std::vector<std::uint32_t> rowEnds;
 
     std::size_t rowCount() const { return rowEnds.size(); }

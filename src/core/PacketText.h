@@ -76,17 +76,24 @@ inline const char* findSpecial(const char* p, const char* end, char quote, bool 
     return p;
 }
 
-// An attribute name directly followed by "=", as rows write it, compared sixteen bytes at once.
+// An attribute as rows write it: one blank, the name, "=" and the opening double quote, compared sixteen
+// bytes at once.
 class NamePattern {
 public:
     explicit NamePattern(std::string_view name) {
-        if (name.size() >= sizeof bytes_) return;
-        std::memcpy(bytes_, name.data(), name.size());
-        bytes_[name.size()] = '=';
-        mask_ = (1u << (name.size() + 1)) - 1;
+        if (name.size() + 3 > sizeof bytes_) return;
+        bytes_[0] = ' ';
+        std::memcpy(bytes_ + 1, name.data(), name.size());
+        bytes_[name.size() + 1] = '=';
+        bytes_[name.size() + 2] = '"';
+        size_ = name.size() + 3;
+        mask_ = (1u << size_) - 1;
     }
 
-    // True when the bytes at p are the name and "="; false also when this test cannot tell.
+    // The bytes the pattern covers.
+    std::size_t size() const { return size_; }
+
+    // True when the bytes at p are the pattern's; false also when this test cannot tell.
     bool matches(const char* p, const char* end) const {
 #ifdef __SSE2__
         if (mask_ == 0 || end - p < 16) return false;
@@ -102,6 +109,7 @@ public:
 
 private:
     char bytes_[16] = {};
+    std::size_t size_ = 0;
     unsigned mask_ = 0;
 };
 
@@ -124,7 +132,7 @@ struct Utf8Check {
 
 #ifdef __SSE2__
     // `plain`: how many bytes of the block belong to the run (the rest lies past a byte needing attention).
-    void block(__m128i x, int plain) {
+    [[gnu::always_inline]] void block(__m128i x, int plain) {
         const unsigned inRun = plain == 16 ? 0xFFFFu : (1u << plain) - 1;
         auto maskOf = [&](__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & inRun; };
         const unsigned high = maskOf(x);
@@ -158,28 +166,32 @@ struct Utf8Check {
 // Stands in for Utf8Check where the body is GBK.
 struct NoCheck {
 #ifdef __SSE2__
-    void block(__m128i, int) {}
+    [[gnu::always_inline]] void block(__m128i, int) {}
 #endif
     void bytes(const char*, const char*) {}
 };
 
-// copyPlain into the table's text, where bytes of 0x80 and above are plain: `check` sees them all.
-template <class Check>
-const char* copyPlain(const char* p, const char* end, char quote, TextSink& sink, Check& check) {
+// copyPlain into the table's text for a value in `Quote` quotes, where bytes of 0x80 and above are plain:
+// `check` sees them all. Always inlined into the loop over a row's values, so that the quote is a constant
+// there and the constants of the scan stay in registers from one value to the next.
+template <char Quote, class Check>
+[[gnu::always_inline]] inline const char* copyPlain(const char* p, const char* end, TextSink& sink,
+                                                    Check& check) {
 #ifdef __SSE2__
     for (; end - p >= 16; p += 16, sink.out += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out), x);
-        const unsigned mask = specialMask(x, quote, false);
-        const int plain = mask != 0 ? std::countr_zero(mask) : 16;
-        check.block(x, plain);
+        const unsigned mask = specialMask(x, Quote, false);
         if (mask != 0) {
+            const int plain = std::countr_zero(mask);
+            check.block(x, plain);
             sink.out += plain;
             return p + plain;
         }
+        check.block(x, 16);
     }
 #endif
-    const char* special = findSpecial(p, end, quote, false);
+    const char* special = findSpecial(p, end, Quote, false);
     check.bytes(p, special);
     sink.write(p, special - p);
     return special;

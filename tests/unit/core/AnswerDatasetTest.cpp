@@ -70,7 +70,8 @@ TEST(AnswerDataset, DecodesEscapesAndReferences) {
     const std::pair<std::string, std::string> cases[] = {
         {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
         {"line&#013;&#010;next", "line\r\nnext"},
-        {"&#20013;&#x4E2D;", gbk("中中")},
+        {"&#20013;&#x4E2D;&#x4e2d;", gbk("中中中")},
+        {"&#0000000065;", "A"},
         {"&#128512;", "?"},
         {"a\tb\r\nc\nd", "a b c d"},
         {"single ' quote", "single ' quote"},
@@ -158,6 +159,44 @@ TEST(AnswerDataset, ReadsADeclaredUtf8BodyAsGbkBytesWhereverItBreaksUtf8) {
     }
 }
 
+// Rows usually name their values in column order, one blank apart and in double quotes; every other form of
+// an attribute must read the same.
+TEST(AnswerDataset, ReadsEachFormOfARowsAttributes) {
+    const std::string fields = fieldList({"a", "b", "a_long_column_name"});
+    const std::pair<const char*, std::string> cases[] = {
+        {"column order", R"(<ROW a="1" b="2" a_long_column_name="3"/>)"},
+        {"other order", R"(<ROW a_long_column_name="3" b="2" a="1"/>)"},
+        {"blanks and single quotes", "<ROW  a = \"1\"\tb='2'\r\na_long_column_name='3' />"},
+        {"undeclared names alike", R"(<ROW a="1" ab="x" b="2" b_="y" a_long_column_name="3"/>)"},
+    };
+    for (const auto& [what, row] : cases) {
+        AnswerDataset dataset;
+        ASSERT_NO_THROW(dataset.Load(packet(fields, row))) << what;
+        EXPECT_EQ(readAll(dataset), (Rows{{"1", "2", "3"}})) << what;
+    }
+}
+
+// Values of a byte each, under names of a byte each: more values than the reader first makes room for.
+TEST(AnswerDataset, ReadsPacketsOfTinyValues) {
+    std::vector<std::string> names;
+    std::string row = "<ROW";
+    for (char name = 'a'; name <= 'z'; ++name) {
+        names.emplace_back(1, name);
+        row += std::string(" ") + name + "=\"" + static_cast<char>(name - 'a' + 'A') + "\"";
+    }
+    row += "/>";
+    std::string rows;
+    for (int i = 0; i < 1000; ++i)
+        rows += row;
+    AnswerDataset dataset;
+    dataset.Load(packet(fieldList(names), rows));
+    ASSERT_EQ(dataset.RecordCount(), 1000);
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        for (const std::string& name : names)
+            ASSERT_EQ(dataset.FieldByName(name).AsString(), std::string(1, name[0] - 'a' + 'A'));
+    }
+}
+
 TEST(AnswerDataset, AcceptsThePacketFormsTheServiceMaySend) {
     const std::string fields = fieldList({"a"});
     const std::pair<const char*, std::string> cases[] = {
@@ -203,6 +242,13 @@ TEST(AnswerDataset, RefusesBodiesThatAreNoReadablePacket) {
         {"unknown entity", packet(fields, "<ROW a=\"&nbsp;\"/>")},
         {"reference to NUL", packet(fields, "<ROW a=\"&#0;\"/>")},
         {"reference out of range", packet(fields, "<ROW a=\"&#1114112;\"/>")},
+        {"reference to a surrogate", packet(fields, "<ROW a=\"&#xD800;\"/>")},
+        {"reference without digits", packet(fields, "<ROW a=\"&#x;\"/>")},
+        {"reference of a hash alone", packet(fields, "<ROW a=\"&#;\"/>")},
+        {"reference with a bad digit", packet(fields, "<ROW a=\"&#12a;\"/>")},
+        {"reference with a capital X", packet(fields, "<ROW a=\"&#X41;\"/>")},
+        {"reference without its end", packet(fields, "<ROW a=\"&#65\"/>")},
+        {"reference too long", packet(fields, "<ROW a=\"&#00000000000000065;\"/>")},
         {"bare ampersand", packet(fields, "<ROW a=\"a & b\"/>")},
         {"less-than in a value", packet(fields, "<ROW a=\"a<b\"/>")},
         {"NUL in a value", packet(fields, std::string("<ROW a=\"a\0b\"/>", 14))},
@@ -210,6 +256,8 @@ TEST(AnswerDataset, RefusesBodiesThatAreNoReadablePacket) {
         {"unquoted value", packet(fields, "<ROW a=1/>")},
         {"attributes run together", packet(fields, "<ROW a=\"1\"b=\"2\"/>")},
         {"attribute given twice", packet(fields, "<ROW a=\"1\" a=\"2\"/>")},
+        {"attribute given again in column order",
+         packet(fieldList({"a", "b"}), R"(<ROW b="1" a="2" b="3"/>)")},
         {"column declared twice", packet(fieldList({"a", "a"}), "")},
         {"column without a name", packet("<FIELD fieldtype=\"string\"/>", "")},
         {"text after the packet", packet(fields, "") + "x"},

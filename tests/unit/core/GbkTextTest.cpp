@@ -99,6 +99,37 @@ TEST(GbkText, RecognisesValidUtf8Only) {
         EXPECT_EQ(gbk::isValidUtf8(bytes), valid) << bytes;
 }
 
+// Long texts are checked by blocks: each sequence, good or bad, at every place of a block and
+// across the border of two, among Chinese text and among ASCII.
+TEST(GbkText, RecognisesValidUtf8AtEveryPlaceOfALongText) {
+    const std::pair<std::string, bool> sequences[] = {
+        {"中", true},
+        {"\xC3\xA9", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xE0\xA4\x80", true},
+        {"\xED\x9F\xBF", true},
+        {"\xE0\x80\x80", false},
+        {"\xED\xA0\x80", false},
+        {"\xE4\xB8", false},
+        {"\xB8", false},
+        {"\xE4\xB8\xAD\xAD", false},
+        {"\xFF", false},
+    };
+    for (const std::string& around : {std::string("a"), std::string("文")}) {
+        for (const auto& [sequence, valid] : sequences) {
+            for (int before = 0; before < 34; ++before) {
+                std::string text;
+                for (int i = 0; i < before; ++i)
+                    text += around;
+                text += sequence;
+                for (int i = 0; i < 12; ++i)
+                    text += around;
+                EXPECT_EQ(gbk::isValidUtf8(text), valid) << text;
+            }
+        }
+    }
+}
+
 TEST(GbkText, CutNeverSplitsADoubleByteCharacter) {
     const std::string zhong = "\xD6\xD0"; // its trail byte is itself in the lead-byte range
     struct Case {
