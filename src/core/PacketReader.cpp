@@ -359,6 +359,7 @@ private:
         // Rows name their values in column order, one blank apart and in double quotes, so the attribute at
         // hand is nearly always the next column's in that form; anything else takes the general way.
         std::uint32_t next = 0;
+        packet_text::SpecialIndex index(end);
         for (;;) {
             std::uint32_t column;
             char quote = '"';
@@ -386,7 +387,8 @@ private:
             if (rowOfLastValue[column] == rowMark) unreadable("repeated attribute");
             rowOfLastValue[column] = rowMark;
             char* const start = out;
-            p = quote == '"' ? cellValue<'"', Utf8>(p, end, out) : cellValue<'\'', Utf8>(p, end, out);
+            p = quote == '"' ? cellValue<'"', Utf8>(p, end, out, index)
+                             : cellValue<'\'', Utf8>(p, end, out, index);
             if (out != start) {
                 if (cellCount == cellCapacity_) cells = growCells(cellCount);
                 cells[cellCount++] = {column, static_cast<std::uint32_t>(start - text),
@@ -405,12 +407,19 @@ private:
     }
 
     // value() into the table's text at `out`, for a value whose quote and body encoding are known when
-    // compiling, which lets the scan of a row's values keep its constants in registers.
-    template <char Quote, bool Utf8> const char* cellValue(const char* p, const char* end, char*& out) const {
+    // compiling, which lets the scan of a row's values keep its constants in registers. Values in double
+    // quotes, the way rows write them, find their ends through `index`.
+    template <char Quote, bool Utf8>
+    const char* cellValue(const char* p, const char* end, char*& out,
+                          packet_text::SpecialIndex& index) const {
         TextSink sink{out};
         std::conditional_t<Utf8, packet_text::Utf8Check, packet_text::NoCheck> check;
         for (;;) {
-            p = packet_text::copyPlain<Quote>(p, end, sink, check);
+            if constexpr (Quote == '"') {
+                p = packet_text::copyPlainIndexed(p, end, sink, check, index);
+            } else {
+                p = packet_text::copyPlain<Quote>(p, end, sink, check);
+            }
             if (p == end) unreadable("unfinished attribute value");
             if (*p == Quote) break;
             p = special(p, end, sink);

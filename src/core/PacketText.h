@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -195,6 +196,71 @@ template <char Quote, class Check>
     check.bytes(p, special);
     sink.write(p, special - p);
     return special;
+}
+
+// Where the bytes needing attention in a value in double quotes lie, found for 64 bytes at a time ahead of
+// the reader. Finding the end of a value by loading the bytes at the reader's position puts a load, the
+// compares and a bit scan between each value and the next; with the positions known for the window, the
+// next one is a shift and a bit scan away. Windows follow each other while a run of plain bytes does, and a
+// window is only taken where 16 bytes more of the body follow it, so that a run ending in it can be copied
+// sixteen bytes at a time without reading past the body.
+class SpecialIndex {
+public:
+#ifdef __SSE2__
+    explicit SpecialIndex(const char* end) : base_(end) {}
+
+    // The first byte needing attention from p on, or nullptr when p is too near the body's end for windows.
+    [[gnu::always_inline]] const char* find(const char* p, const char* end) {
+        for (;;) {
+            const auto offset = reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(base_);
+            if (offset < kWindow) {
+                const std::uint64_t after = mask_ >> offset;
+                if (after != 0) return p + std::countr_zero(after);
+                p = base_ + kWindow;
+            }
+            if (end - p < static_cast<std::ptrdiff_t>(kWindow + 16)) return nullptr;
+            base_ = p;
+            mask_ = 0;
+            for (std::size_t i = 0; i < kWindow; i += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                mask_ |= std::uint64_t{specialMask(x, '"', false)} << i;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kWindow = 64;
+    const char* base_;
+    std::uint64_t mask_ = 0;
+#else
+    explicit SpecialIndex(const char*) {}
+#endif
+};
+
+// copyPlain<'"'> with the end of the run taken from `index`.
+template <class Check>
+[[gnu::always_inline]] inline const char* copyPlainIndexed(const char* p, const char* end, TextSink& sink,
+                                                           Check& check, SpecialIndex& index) {
+#ifdef __SSE2__
+    if (const char* const special = index.find(p, end)) {
+        // The last block is checked even when the run fills the one before: a sequence must not run into
+        // the byte needing attention.
+        for (const char* q = p;; q += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out + (q - p)), x);
+            if (special - q < 16) {
+                check.block(x, static_cast<int>(special - q));
+                break;
+            }
+            check.block(x, 16);
+        }
+        sink.out += special - p;
+        return special;
+    }
+#else
+    (void)index;
+#endif
+    return copyPlain<'"'>(p, end, sink, check);
 }
 
 } // namespace packet_text

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -156,6 +159,87 @@ TEST(AnswerDataset, ReadsADeclaredUtf8BodyAsGbkBytesWhereverItBreaksUtf8) {
         AnswerDataset dataset;
         ASSERT_NO_THROW(dataset.Load(c.body)) << c.what;
         EXPECT_EQ(readAll(dataset), (Rows{{c.v, c.w}})) << c.what;
+    }
+}
+
+// The reader finds the ends of values ahead of where it stands, sixteen and sixty-four bytes at a time:
+// every value must read the same, or be refused the same, at each place against those blocks, and with the
+// body's end near or far.
+TEST(AnswerDataset, ReadsValuesAlikeWhereverTheyLieInTheBody) {
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string fields = fieldList({"v", "w"});
+    const std::string chinese = "第12课 Lesson 12：指针与数组，C语言程序设计";
+    struct Case {
+        const char* what;
+        std::string w;
+        // What w reads as; nothing when the body is refused.
+        std::optional<std::string> read;
+    };
+    const Case cases[] = {
+        {"ASCII", "http://media.example.com/course/12/lesson.mp4",
+         "http://media.example.com/course/12/lesson.mp4"},
+        {"Chinese and ASCII", chinese, gbk(chinese.c_str())},
+        {"references", "a &amp; b&#013;&#010;c&#x4E2D;", "a & b\r\nc" + gbk("中")},
+        {"line ends and tabs", "a\tb\r\nc\nd", "a b c d"},
+        {"broken UTF-8 is GBK",
+         "ab\xE4\xB8"
+         "c",
+         "ab\xE4\xB8"
+         "c"},
+        {"stray continuation byte", chinese + "\x80", chinese + "\x80"},
+        {"sequence cut by a reference", "\xE4\xB8&amp;", "\xE4\xB8&"},
+        {"sequence cut by the closing quote", "ab\xE4\xB8", "ab\xE4\xB8"},
+        {"less-than", "a<b", std::nullopt},
+        {"NUL", std::string("a\0b", 3), std::nullopt},
+        {"bare ampersand", "a & b", std::nullopt},
+    };
+    const std::string after =
+        "<ROW v=\"x\" w=\"y\"/><ROW v=\"x\" w=\"y\"/><ROW v=\"x\" w=\"y\"/><ROW v=\"x\"/>";
+    for (const auto& c : cases) {
+        for (const std::string& rest : {std::string(), after}) {
+            // v moves w against the blocks, and w's own lead moves the case's bytes within the run.
+            for (std::size_t shift = 0; shift < 64; ++shift) {
+                for (std::size_t lead = 0; lead < 17; ++lead) {
+                    const std::string v(shift, 'p');
+                    const std::string w = std::string(lead, 'q') + c.w;
+                    const std::string body =
+                        declaration + packet(fields, "<ROW v=\"" + v + "\" w=\"" + w + "\"/>" + rest);
+                    const std::string where = std::string(c.what) + ", shifted by " + std::to_string(shift) +
+                                              ", lead " + std::to_string(lead) +
+                                              (rest.empty() ? ", at the end" : ", rows after");
+                    AnswerDataset dataset;
+                    if (!c.read) {
+                        EXPECT_THROW(dataset.Load(body), PacketError) << where;
+                        continue;
+                    }
+                    ASSERT_NO_THROW(dataset.Load(body)) << where;
+                    dataset.First();
+                    EXPECT_EQ(dataset.FieldByName("v").AsString(), v) << where;
+                    EXPECT_EQ(dataset.FieldByName("w").AsString(), std::string(lead, 'q') + *c.read) << where;
+                }
+            }
+        }
+    }
+}
+
+// A body cut inside a value, at every distance from where the value starts and with the value before it of
+// every length: the reader must neither read past the body's end nor take what it holds for a row. The body
+// lies in a block of its own size, where a read past it shows under the address sanitizer.
+TEST(AnswerDataset, RefusesBodiesCutInsideAValue) {
+    const std::string start = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" + fieldList({"v", "w"}) +
+                              "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW v=\"";
+    for (const char* ending : {"", "<", "&", "&amp", "\xE4", "</ROWDATA></DATAPACKET>"}) {
+        for (std::size_t before = 0; before < 16; ++before) {
+            for (std::size_t length = 0; length < 100; ++length) {
+                const std::string body =
+                    start + std::string(before, 'v') + "\" w=\"" + std::string(length, 'w') + ending;
+                const std::unique_ptr<char[]> exact(new char[body.size()]);
+                std::memcpy(exact.get(), body.data(), body.size());
+                AnswerDataset dataset;
+                EXPECT_THROW(dataset.Load({exact.get(), body.size()}), PacketError)
+                    << '"' << ending << "\" after " << before << " and " << length;
+            }
+        }
     }
 }
 
