@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "Sse2.h"
 
 namespace gbk {
 namespace {
@@ -130,7 +128,7 @@ bool isValidUtf8(std::string_view bytes) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
-#ifdef __SSE2__
+#ifdef QVL_SSE2
     // Thirty-two bytes at a time while they hold ASCII and the three-byte sequences of Chinese text; a block
     // with anything else is decoded one sequence at a time. Each block starts where a sequence does.
     auto masks = [](__m128i x, auto test) {

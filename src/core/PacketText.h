@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "Sse2.h"
 
 // How the packet reader moves the bytes of an attribute value: plain runs are found sixteen bytes at a time
 // and copied whole, and only the bytes that need attention stop the copy.
@@ -51,7 +49,7 @@ inline bool isSpecial(unsigned char c, char quote, bool highBytes) {
            (highBytes && c >= 0x80);
 }
 
-#ifdef __SSE2__
+#ifdef QVL_SSE2
 inline unsigned specialMask(__m128i x, char quote, bool highBytes) {
     const __m128i lastControl = _mm_set1_epi8(0x1F);
     const __m128i markup =
@@ -65,7 +63,7 @@ inline unsigned specialMask(__m128i x, char quote, bool highBytes) {
 #endif
 
 inline const char* findSpecial(const char* p, const char* end, char quote, bool highBytes) {
-#ifdef __SSE2__
+#ifdef QVL_SSE2
     for (; end - p >= 16; p += 16) {
         const unsigned mask =
             specialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), quote, highBytes);
@@ -96,7 +94,7 @@ public:
 
     // True when the bytes at p are the pattern's; false also when this test cannot tell.
     bool matches(const char* p, const char* end) const {
-#ifdef __SSE2__
+#ifdef QVL_SSE2
         if (mask_ == 0 || end - p < 16) return false;
         const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_)));
@@ -131,7 +129,7 @@ struct Utf8Check {
     unsigned pending = 0;
     bool fullCheck = false;
 
-#ifdef __SSE2__
+#ifdef QVL_SSE2
     // `plain`: how many bytes of the block belong to the run (the rest lies past a byte needing attention).
     [[gnu::always_inline]] void block(__m128i x, int plain) {
         const unsigned inRun = plain == 16 ? 0xFFFFu : (1u << plain) - 1;
@@ -166,7 +164,7 @@ struct Utf8Check {
 
 // Stands in for Utf8Check where the body is GBK.
 struct NoCheck {
-#ifdef __SSE2__
+#ifdef QVL_SSE2
     [[gnu::always_inline]] void block(__m128i, int) {}
 #endif
     void bytes(const char*, const char*) {}
@@ -178,7 +176,7 @@ struct NoCheck {
 template <char Quote, class Check>
 [[gnu::always_inline]] inline const char* copyPlain(const char* p, const char* end, TextSink& sink,
                                                     Check& check) {
-#ifdef __SSE2__
+#ifdef QVL_SSE2
     for (; end - p >= 16; p += 16, sink.out += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out), x);
@@ -206,7 +204,7 @@ template <char Quote, class Check>
 // sixteen bytes at a time without reading past the body.
 class SpecialIndex {
 public:
-#ifdef __SSE2__
+#ifdef QVL_SSE2
     explicit SpecialIndex(const char* end) : base_(end) {}
 
     // The first byte needing attention from p on, or nullptr when p is too near the body's end for windows.
@@ -241,7 +239,7 @@ private:
 template <class Check>
 [[gnu::always_inline]] inline const char* copyPlainIndexed(const char* p, const char* end, TextSink& sink,
                                                            Check& check, SpecialIndex& index) {
-#ifdef __SSE2__
+#ifdef QVL_SSE2
     if (const char* const special = index.find(p, end)) {
         // The last block is checked even when the run fills the one before: a sequence must not run into
         // the byte needing attention.
