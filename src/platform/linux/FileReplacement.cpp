@@ -1,6 +1,7 @@
 #include "platform/FileReplacement.h"
 
 #include "platform/ReplacementNames.h"
+#include "platform/WriteBuffer.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +15,6 @@
 
 namespace platform {
 namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
 
 [[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -61,7 +60,6 @@ public:
     void commit();
 
 private:
-    void flushBuffer();
     void nameUnnamedFile();
     void writeAll(std::string_view bytes);
 
@@ -70,7 +68,7 @@ private:
     std::string temporary_;
     int folder_ = -1;
     int fd_ = -1;
-    std::string buffer_;
+    WriteBuffer buffer_{[this](std::string_view bytes) { writeAll(bytes); }};
 };
 
 FileReplacement::Backend::Backend(std::string target) : target_(std::move(target)) {
@@ -95,7 +93,6 @@ FileReplacement::Backend::Backend(std::string target) : target_(std::move(target
         errno = savedErrno;
         fail("create temporary file");
     }
-    buffer_.reserve(kBufferSize);
 }
 
 FileReplacement::Backend::~Backend() {
@@ -109,18 +106,7 @@ void FileReplacement::Backend::setPermissions(std::filesystem::perms permissions
 }
 
 void FileReplacement::Backend::write(std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (buffer_.size() + bytes.size() > kBufferSize) flushBuffer();
-    if (bytes.size() >= kBufferSize) {
-        writeAll(bytes);
-    } else {
-        buffer_.append(bytes);
-    }
-}
-
-void FileReplacement::Backend::flushBuffer() {
-    writeAll(buffer_);
-    buffer_.clear();
+    buffer_.write(bytes);
 }
 
 void FileReplacement::Backend::writeAll(std::string_view bytes) {
@@ -149,7 +135,7 @@ void FileReplacement::Backend::nameUnnamedFile() {
 }
 
 void FileReplacement::Backend::commit() {
-    flushBuffer();
+    buffer_.flush();
     if (::fsync(fd_) != 0) fail("fsync");
     if (temporary_.empty()) nameUnnamedFile();
     const int fd = fd_;

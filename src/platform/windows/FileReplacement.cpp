@@ -3,6 +3,7 @@
 #include "SystemError.h"
 #include "WideText.h"
 #include "platform/ReplacementNames.h"
+#include "platform/WriteBuffer.h"
 
 #include <windows.h>
 
@@ -12,7 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
 // How long a reader may keep the target open before the replacement gives up: about two seconds.
 constexpr int kMoveAttempts = 200;
 constexpr DWORD kMoveRetryMilliseconds = 10;
@@ -108,14 +108,13 @@ public:
     void commit();
 
 private:
-    void flushBuffer();
     void writeAll(std::string_view bytes);
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     FolderLock lock_;
     Handle file_;
-    std::string buffer_;
+    WriteBuffer buffer_{[this](std::string_view bytes) { writeAll(bytes); }};
 };
 
 FileReplacement::Backend::Backend(const std::filesystem::path& target)
@@ -139,24 +138,12 @@ FileReplacement::Backend::Backend(const std::filesystem::path& target)
         ::DeleteFileW(temporary_.c_str());
         throw;
     }
-    buffer_.reserve(kBufferSize);
 }
 
 FileReplacement::Backend::~Backend() = default;
 
 void FileReplacement::Backend::write(std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (buffer_.size() + bytes.size() > kBufferSize) flushBuffer();
-    if (bytes.size() >= kBufferSize) {
-        writeAll(bytes);
-    } else {
-        buffer_.append(bytes);
-    }
-}
-
-void FileReplacement::Backend::flushBuffer() {
-    writeAll(buffer_);
-    buffer_.clear();
+    buffer_.write(bytes);
 }
 
 void FileReplacement::Backend::writeAll(std::string_view bytes) {
@@ -169,7 +156,7 @@ void FileReplacement::Backend::writeAll(std::string_view bytes) {
 }
 
 void FileReplacement::Backend::commit() {
-    flushBuffer();
+    buffer_.flush();
     if (!::FlushFileBuffers(file_.get())) throwLastError("flush");
     setDeletedOnClose(file_.get(), false);
     file_.reset();
