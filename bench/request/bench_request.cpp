@@ -3,8 +3,8 @@
 // (which kind goes first alternates too), and prints the median microseconds of one request of each and the
 // median of the rounds' ratios ours / peer: "<ours> <peer> <ratio>". The ratio of each round compares two
 // batches run back to back, so load that comes and goes between rounds drops out of it. Ours covers what a
-// window waits for: the hand-over to the channel's worker, the local event loop and the answer read into a
-// dataset. Usage: bench_request <service address> <rounds> <batch>
+// window waits for: the local event loop that runs the transfer and the answer read into a dataset.
+// Usage: bench_request <service address> <rounds> <batch>
 #include "BarePost.h"
 #include "core/FormEncoding.h"
 #include "service/Config.h"

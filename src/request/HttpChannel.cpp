@@ -1,23 +1,20 @@
 #include "request/HttpChannel.h"
 
+#include "request/CurlEventDriver.h"
 #include "request/CurlGlobal.h"
 
 #include <QEventLoop>
 #include <QScopeGuard>
-#include <atomic>
-#include <condition_variable>
 #include <curl/curl.h>
 #include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+namespace {
 
 struct BodySink {
     std::string body;
     std::size_t limit = 0;
 };
-
-namespace {
 
 size_t collectBody(char* data, size_t size, size_t count, void* userData) {
     auto* sink = static_cast<BodySink*>(userData);
@@ -37,11 +34,12 @@ HttpChannel::Result endedResult() {
     return result;
 }
 
-// Bounds one wait on the network; curl wakes earlier for its own time-outs and when it is woken up.
-constexpr int kPollMilliseconds = 1000;
+constexpr int kMaxRedirects = 15;
 
 } // namespace
 
+// Everything here runs on the user-interface thread: the transfer out makes progress while the frame of
+// post() that waits for it, or any frame nested in it, dispatches events.
 struct HttpChannel::Channel {
     explicit Channel(Options options);
     ~Channel();
@@ -50,59 +48,52 @@ struct HttpChannel::Channel {
     void end();
 
     struct Transfer;
-    void serve();
-    void perform(Transfer& transfer);
-    CURLcode performOnce(const std::string& url, const std::string* formBody, BodySink& sink,
-                         const std::atomic<bool>& ended);
-    CURLcode runToEnd(const std::atomic<bool>& ended);
+    void startNext();
+    void startHop(Transfer& transfer);
+    void hopFinished(CURLcode code);
+    void stopHop();
+    void finish(Transfer& transfer);
 
     Options options_;
     CURL* curl_ = nullptr;
-    // Runs the transfers of curl_, so that the wait on the network can be interrupted from another thread.
-    CURLM* multi_ = nullptr;
+    CurlEventDriver driver_;
 
-    // Shared by the two threads, under mutex_.
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Transfer*> waiting_;
-    bool stopping_ = false;
-
-    // Of the user-interface thread: every request not yet handed back, and whether the channel has ended.
+    // Every request not yet handed back, those waiting their turn, and the one out.
     std::vector<Transfer*> open_;
+    std::deque<Transfer*> waiting_;
+    Transfer* out_ = nullptr;
     bool ended_ = false;
 
-    std::thread worker_;
+    // Of the hop out.
+    BodySink sink_;
+    curl_slist* headers_ = nullptr;
 };
 
-// One request, owned by the frame of post() that asked it; the worker has it from the moment it is queued
-// until it is finished.
+// One request, owned by the frame of post() that asked it.
 struct HttpChannel::Channel::Transfer {
     std::string url;
     std::string body;
     QEventLoop* loop = nullptr;
-    Result result;                  // the worker's until `finished`
-    bool finished = false;          // under mutex_
-    std::atomic<bool> ended{false}; // set by the user-interface thread, read by the worker
+    // Redirects are followed here rather than by curl, so that each request carries exactly its own header
+    // lines: the POST its form headers, a redirected GET none of them.
+    bool post = true;
+    int redirects = 0;
+    Result result;
+    bool finished = false;
+    bool ended = false;
 };
 
-HttpChannel::Channel::Channel(Options options) : options_(std::move(options)) {
+HttpChannel::Channel::Channel(Options options)
+    : options_(std::move(options)), driver_([this](CURL*, CURLcode code) { hopFinished(code); }) {
     ensureCurlReady();
     curl_ = curl_easy_init();
-    multi_ = curl_multi_init();
     // The in-memory cookie engine lives with the handle, so cookies the service sets are sent back
     // for the rest of the run.
     curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
-    worker_ = std::thread([this] { serve(); });
 }
 
 HttpChannel::Channel::~Channel() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    worker_.join();
-    curl_multi_cleanup(multi_);
+    stopHop();
     curl_easy_cleanup(curl_);
 }
 
@@ -115,119 +106,63 @@ HttpChannel::Result HttpChannel::Channel::post(const std::string& url, const std
     transfer.loop = &loop;
     open_.push_back(&transfer);
     const auto handedBack = qScopeGuard([&] { std::erase(open_, &transfer); });
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.push_back(&transfer);
-    }
-    changed_.notify_all();
+    waiting_.push_back(&transfer);
+    if (!out_) startNext();
 
-    std::unique_lock lock(mutex_);
-    if (!transfer.finished) {
-        lock.unlock();
-        loop.exec();
-        lock.lock();
-    }
-    if (!transfer.finished) {
-        // Only the application's quitting ends the loop early; what is out or waiting is no longer wanted.
-        lock.unlock();
-        end();
-        lock.lock();
-        changed_.wait(lock, [&] { return transfer.finished; });
-    }
+    if (!transfer.finished) loop.exec();
+    // Only the application's quitting ends the loop early; what is out or waiting is no longer wanted.
+    if (!transfer.finished) end();
     if (transfer.ended) return endedResult();
     return std::move(transfer.result);
 }
 
 void HttpChannel::Channel::end() {
     ended_ = true;
-    for (Transfer* transfer : open_)
+    stopHop();
+    out_ = nullptr;
+    waiting_.clear();
+    for (Transfer* transfer : open_) {
         transfer->ended = true;
-    std::deque<Transfer*> dropped;
-    {
-        std::lock_guard lock(mutex_);
-        dropped.swap(waiting_);
-        for (Transfer* transfer : dropped)
+        if (!transfer->finished) {
             transfer->finished = true;
-    }
-    for (Transfer* transfer : dropped)
-        transfer->loop->quit();
-    changed_.notify_all();
-    curl_multi_wakeup(multi_);
-}
-
-// The worker thread: carries the waiting requests, one at a time, in the order they were asked. The next one
-// starts as soon as the one before is over, not when the frame that asked it has unwound: a request asked
-// inside another's loop would otherwise wait for ever, or jump the queue.
-void HttpChannel::Channel::serve() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
-        Transfer& transfer = *waiting_.front();
-        waiting_.pop_front();
-        lock.unlock();
-        perform(transfer);
-        lock.lock();
-        transfer.finished = true;
-        // Posted under the lock: the frame that owns the loop cannot return before it sees `finished`.
-        QMetaObject::invokeMethod(transfer.loop, &QEventLoop::quit, Qt::QueuedConnection);
-        changed_.notify_all();
-    }
-}
-
-void HttpChannel::Channel::perform(Transfer& transfer) {
-    // Redirects are followed here rather than by curl, so that each request carries exactly its own header
-    // lines: the POST its form headers, a redirected GET none of them.
-    constexpr int kMaxRedirects = 15;
-    std::string url = transfer.url;
-    bool post = true;
-    for (int redirects = 0; !transfer.ended.load(); ++redirects) {
-        BodySink sink{{}, options_.maxBodyBytes};
-        CURLcode code = performOnce(url, post ? &transfer.body : nullptr, sink, transfer.ended);
-        long status = 0;
-        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-        transfer.result.status = status;
-        if (code != CURLE_OK || status >= 400) return;
-        if (!isRedirect(status)) {
-            transfer.result.ok = true;
-            transfer.result.body = std::move(sink.body);
-            return;
+            transfer->loop->quit();
         }
-        char* location = nullptr;
-        curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
-        if (!location || redirects == kMaxRedirects) return;
-        url = location;
-        // As browsers do: 301, 302 and 303 go on as GET; 307 and 308 repeat the POST.
-        if (status != 307 && status != 308) post = false;
     }
 }
 
-CURLcode HttpChannel::Channel::performOnce(const std::string& url, const std::string* formBody,
-                                           BodySink& sink, const std::atomic<bool>& ended) {
+// The requests go out one at a time, in the order they were asked. The next one starts as soon as the one
+// before is over, not when the frame that asked it has unwound: a request asked inside another's loop would
+// otherwise wait for ever, or jump the queue.
+void HttpChannel::Channel::startNext() {
+    if (waiting_.empty()) return;
+    out_ = waiting_.front();
+    waiting_.pop_front();
+    startHop(*out_);
+}
+
+void HttpChannel::Channel::startHop(Transfer& transfer) {
     CURL* curl = curl_;
     // Every option is set anew for each request; the handle is not reset, which would switch off its cookies.
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
     // The exchange is HTTP/1.1 with its own header lines; over https curl would otherwise offer HTTP/2.
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    std::string userAgent = "User-Agent: " + options_.userAgent;
     std::vector<std::string> lines = {"Accept: */*"};
-    if (formBody) {
+    if (transfer.post) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, formBody->data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, transfer.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
         lines.push_back("Content-Type: application/x-www-form-urlencoded");
-        lines.push_back("Content-Length: " + std::to_string(formBody->size()));
+        lines.push_back("Content-Length: " + std::to_string(transfer.body.size()));
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
     lines.push_back("Accept-Encoding: gzip, deflate");
-    lines.push_back(userAgent);
+    lines.push_back("User-Agent: " + options_.userAgent);
     lines.push_back("Connection: Keep-Alive");
     lines.push_back("Expect:");
-    curl_slist* headers = nullptr;
     for (const auto& line : lines)
-        headers = curl_slist_append(headers, line.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        headers_ = curl_slist_append(headers_, line.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers_);
     // Lets curl undo gzip and deflate; the header line above already asks for them.
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
@@ -239,33 +174,52 @@ CURLcode HttpChannel::Channel::performOnce(const std::string& url, const std::st
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.networkWait.count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    sink_ = BodySink{{}, options_.maxBodyBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    CURLcode code = runToEnd(ended);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(headers);
-    return code;
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink_);
+    if (!driver_.add(curl)) {
+        stopHop();
+        finish(transfer);
+    }
 }
 
-// Runs the transfer of curl_ until it is over or ended; end() wakes the wait on the network.
-CURLcode HttpChannel::Channel::runToEnd(const std::atomic<bool>& ended) {
-    curl_multi_add_handle(multi_, curl_);
-    // What an ended or broken run gives: anything but CURLE_OK.
-    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
-    while (!ended.load()) {
-        int running = 0;
-        if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
-        if (running == 0) {
-            int left = 0;
-            if (const CURLMsg* message = curl_multi_info_read(multi_, &left);
-                message && message->msg == CURLMSG_DONE)
-                code = message->data.result;
-            break;
+void HttpChannel::Channel::hopFinished(CURLcode code) {
+    Transfer& transfer = *out_;
+    stopHop();
+    long status = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    transfer.result.status = status;
+    if (code == CURLE_OK && status < 400) {
+        if (!isRedirect(status)) {
+            transfer.result.ok = true;
+            transfer.result.body = std::move(sink_.body);
+        } else if (char* location = nullptr;
+                   curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location &&
+                   transfer.redirects < kMaxRedirects) {
+            ++transfer.redirects;
+            transfer.url = location;
+            // As browsers do: 301, 302 and 303 go on as GET; 307 and 308 repeat the POST.
+            if (status != 307 && status != 308) transfer.post = false;
+            startHop(transfer);
+            return;
         }
-        curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
     }
-    curl_multi_remove_handle(multi_, curl_);
-    return code;
+    finish(transfer);
+}
+
+// Takes the handle out of the driver, which stops its transfer if it is still running.
+void HttpChannel::Channel::stopHop() {
+    driver_.remove(curl_);
+    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers_);
+    headers_ = nullptr;
+}
+
+void HttpChannel::Channel::finish(Transfer& transfer) {
+    transfer.finished = true;
+    transfer.loop->quit();
+    out_ = nullptr;
+    startNext();
 }
 
 HttpChannel::HttpChannel(Options options) : options_(std::move(options)) {}

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-// The client's one HTTP channel to the service. A POST runs on the channel's worker thread while the calling
-// (user-interface) thread keeps dispatching events in a local loop, so windows repaint and take clicks.
+// The client's one HTTP channel to the service. A POST runs on the calling (user-interface) thread, which
+// keeps dispatching events in a local loop while it waits on the network, so windows repaint and take clicks.
 // The channel carries one request at a time: a request started from such a click waits its turn, and the
 // requests go out in the order they were asked, whatever order their callers' loops unwind in.
 class HttpChannel {
@@ -44,8 +44,8 @@ public:
 private:
     Options options_;
     bool ended_ = false;
-    // The connection, its worker thread and the requests between the two threads. Made for the first request,
-    // so a client that is only showing its sign-in window has set up neither curl nor its TLS library.
+    // The connection and the requests waiting for it. Made for the first request, so a client that is only
+    // showing its sign-in window has set up neither curl nor its TLS library.
     struct Channel;
     std::unique_ptr<Channel> channel_;
 };

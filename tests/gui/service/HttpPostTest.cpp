@@ -187,6 +187,23 @@ private slots:
         QCOMPARE(messagebox::takeRecorded().size(), 1u);
     }
 
+    void requestRefusedBeforeItLeavesWarnsAndTheNextGoesOut_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("scheme other than http") << QStringLiteral("ftp://127.0.0.1:9/v1/room");
+        QTest::newRow("malformed address") << QStringLiteral("http://127.0.0.1:99999999/v1/room");
+    }
+
+    // Fails before a byte is sent, within the call that starts the request.
+    void requestRefusedBeforeItLeavesWarnsAndTheNextGoesOut() {
+        QFETCH(QString, url);
+        auto refused = intf->HttpPost(url.toStdString(), {"k"}, {""}, QStringLiteral("NO"));
+        QVERIFY(!refused->Active());
+        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        service->route("/v1/room", ScriptedAnswer::ok(loginPacket()));
+        QVERIFY(post("/v1/room", {"k"}, {""}, QStringLiteral("NO"))->Active());
+        QVERIFY(messagebox::takeRecorded().empty());
+    }
+
     void busyWindowFollowsTheHint_data() {
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("shown");
