@@ -31,6 +31,14 @@ std::optional<std::filesystem::path> folderToTakeOver();
 // The folders of the TempFolders alive now, oldest first.
 std::vector<std::filesystem::path> liveTempFolders();
 
+// A library every system of this kind has, and a function it exports.
+struct KnownLibrary {
+    std::string stem;
+    int version;
+    const char* function;
+};
+KnownLibrary knownLibrary();
+
 } // namespace testsystem
 
 // A fresh folder below the system's temporary folder, removed with everything in it.

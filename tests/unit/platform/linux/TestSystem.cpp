@@ -63,4 +63,8 @@ bool killedAtPoint(const std::function<void(const std::function<void()>& reached
     return n == 1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+KnownLibrary knownLibrary() {
+    return {"libc", 6, "malloc"};
+}
+
 } // namespace testsystem

@@ -182,4 +182,8 @@ bool killedAtPoint(const std::function<void(const std::function<void()>& reached
     return atPoint && exitCode == kKilledCode;
 }
 
+KnownLibrary knownLibrary() {
+    return {"kernel32", 1, "GetTickCount"};
+}
+
 } // namespace testsystem
