@@ -30,34 +30,35 @@ struct CurlEventDriver::SocketWatch {
     }
 };
 
-CurlEventDriver::CurlEventDriver(Finished report) : report_(std::move(report)) {
-    multi_ = curl_multi_init();
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, watchSocket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, scheduleTimeout);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+CurlEventDriver::CurlEventDriver(const CurlLibrary& lib, Finished report)
+    : lib_(lib), report_(std::move(report)) {
+    multi_ = lib_.multi_init();
+    lib_.multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, watchSocket);
+    lib_.multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    lib_.multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, scheduleTimeout);
+    lib_.multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     timeout_.setSingleShot(true);
     QObject::connect(&timeout_, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
 }
 
 CurlEventDriver::~CurlEventDriver() {
-    curl_multi_cleanup(multi_);
+    lib_.multi_cleanup(multi_);
 }
 
 // Starts the transfer at once rather than on curl's timeout of zero, which would cost a turn of the event
 // loop. Whatever that first step already finished is reported from the loop, as `finished` must never run
 // inside the call that asked for the transfer.
 bool CurlEventDriver::add(CURL* easy) {
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return false;
+    if (lib_.multi_add_handle(multi_, easy) != CURLM_OK) return false;
     int running = 0;
-    curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+    lib_.multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
     collectFinished();
     if (!finished_.empty()) timeout_.start(0);
     return true;
 }
 
 void CurlEventDriver::remove(CURL* easy) {
-    curl_multi_remove_handle(multi_, easy);
+    lib_.multi_remove_handle(multi_, easy);
     std::erase_if(finished_, [easy](const auto& done) { return done.first == easy; });
 }
 
@@ -86,7 +87,7 @@ int CurlEventDriver::scheduleTimeout(CURLM*, long milliseconds, void* driver) {
 
 void CurlEventDriver::act(curl_socket_t socket, int events) {
     int running = 0;
-    curl_multi_socket_action(multi_, socket, events, &running);
+    lib_.multi_socket_action(multi_, socket, events, &running);
     collectFinished();
     // One at a time off the front: `finished` may remove handles, and add some that finish at once.
     while (!finished_.empty()) {
@@ -98,6 +99,6 @@ void CurlEventDriver::act(curl_socket_t socket, int events) {
 
 void CurlEventDriver::collectFinished() {
     int left = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi_, &left))
+    while (const CURLMsg* message = lib_.multi_info_read(multi_, &left))
         if (message->msg == CURLMSG_DONE) finished_.emplace_back(message->easy_handle, message->data.result);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "request/CurlLibrary.h"
+
 #include <QTimer>
-#include <curl/curl.h>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -19,7 +20,7 @@ class CurlEventDriver {
 public:
     using Finished = std::function<void(CURL* easy, CURLcode result)>;
 
-    explicit CurlEventDriver(Finished report);
+    CurlEventDriver(const CurlLibrary& lib, Finished report);
     ~CurlEventDriver();
     CurlEventDriver(const CurlEventDriver&) = delete;
     CurlEventDriver& operator=(const CurlEventDriver&) = delete;
@@ -36,6 +37,7 @@ private:
     void act(curl_socket_t socket, int events);
     void collectFinished();
 
+    const CurlLibrary& lib_;
     Finished report_;
     CURLM* multi_ = nullptr;
     QTimer timeout_;

@@ -1,11 +1,10 @@
 #include "request/HttpChannel.h"
 
 #include "request/CurlEventDriver.h"
-#include "request/CurlGlobal.h"
+#include "request/CurlLibrary.h"
 
 #include <QEventLoop>
 #include <QScopeGuard>
-#include <curl/curl.h>
 #include <deque>
 #include <vector>
 
@@ -41,7 +40,7 @@ constexpr int kMaxRedirects = 15;
 // Everything here runs on the user-interface thread: the transfer out makes progress while the frame of
 // post() that waits for it, or any frame nested in it, dispatches events.
 struct HttpChannel::Channel {
-    explicit Channel(Options options);
+    Channel(const CurlLibrary& lib, Options options);
     ~Channel();
 
     Result post(const std::string& url, const std::string& formBody);
@@ -54,6 +53,7 @@ struct HttpChannel::Channel {
     void stopHop();
     void finish(Transfer& transfer);
 
+    const CurlLibrary& lib_;
     Options options_;
     CURL* curl_ = nullptr;
     CurlEventDriver driver_;
@@ -83,18 +83,18 @@ struct HttpChannel::Channel::Transfer {
     bool ended = false;
 };
 
-HttpChannel::Channel::Channel(Options options)
-    : options_(std::move(options)), driver_([this](CURL*, CURLcode code) { hopFinished(code); }) {
-    ensureCurlReady();
-    curl_ = curl_easy_init();
+HttpChannel::Channel::Channel(const CurlLibrary& lib, Options options)
+    : lib_(lib), options_(std::move(options)),
+      driver_(lib, [this](CURL*, CURLcode code) { hopFinished(code); }) {
+    curl_ = lib_.easy_init();
     // The in-memory cookie engine lives with the handle, so cookies the service sets are sent back
     // for the rest of the run.
-    curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
+    lib_.easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
 }
 
 HttpChannel::Channel::~Channel() {
     stopHop();
-    curl_easy_cleanup(curl_);
+    lib_.easy_cleanup(curl_);
 }
 
 HttpChannel::Result HttpChannel::Channel::post(const std::string& url, const std::string& formBody) {
@@ -143,40 +143,40 @@ void HttpChannel::Channel::startNext() {
 void HttpChannel::Channel::startHop(Transfer& transfer) {
     CURL* curl = curl_;
     // Every option is set anew for each request; the handle is not reset, which would switch off its cookies.
-    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
+    lib_.easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
     // The exchange is HTTP/1.1 with its own header lines; over https curl would otherwise offer HTTP/2.
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    lib_.easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     std::vector<std::string> lines = {"Accept: */*"};
     if (transfer.post) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, transfer.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+        lib_.easy_setopt(curl, CURLOPT_POST, 1L);
+        lib_.easy_setopt(curl, CURLOPT_POSTFIELDS, transfer.body.data());
+        lib_.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
         lines.push_back("Content-Type: application/x-www-form-urlencoded");
         lines.push_back("Content-Length: " + std::to_string(transfer.body.size()));
     } else {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        lib_.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
     lines.push_back("Accept-Encoding: gzip, deflate");
     lines.push_back("User-Agent: " + options_.userAgent);
     lines.push_back("Connection: Keep-Alive");
     lines.push_back("Expect:");
     for (const auto& line : lines)
-        headers_ = curl_slist_append(headers_, line.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers_);
+        headers_ = lib_.slist_append(headers_, line.c_str());
+    lib_.easy_setopt(curl, CURLOPT_HTTPHEADER, headers_);
     // Lets curl undo gzip and deflate; the header line above already asks for them.
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    lib_.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    lib_.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     // No connection outlives its request, although the header asks for a lasting one.
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.networkWait.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.networkWait.count()));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib_.easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    lib_.easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    lib_.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.networkWait.count()));
+    lib_.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib_.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.networkWait.count()));
+    lib_.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib_.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     sink_ = BodySink{{}, options_.maxBodyBytes};
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink_);
+    lib_.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    lib_.easy_setopt(curl, CURLOPT_WRITEDATA, &sink_);
     if (!driver_.add(curl)) {
         stopHop();
         finish(transfer);
@@ -187,14 +187,14 @@ void HttpChannel::Channel::hopFinished(CURLcode code) {
     Transfer& transfer = *out_;
     stopHop();
     long status = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    lib_.easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
     transfer.result.status = status;
     if (code == CURLE_OK && status < 400) {
         if (!isRedirect(status)) {
             transfer.result.ok = true;
             transfer.result.body = std::move(sink_.body);
         } else if (char* location = nullptr;
-                   curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location &&
+                   lib_.easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location &&
                    transfer.redirects < kMaxRedirects) {
             ++transfer.redirects;
             transfer.url = location;
@@ -210,8 +210,8 @@ void HttpChannel::Channel::hopFinished(CURLcode code) {
 // Takes the handle out of the driver, which stops its transfer if it is still running.
 void HttpChannel::Channel::stopHop() {
     driver_.remove(curl_);
-    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(headers_);
+    lib_.easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
+    lib_.slist_free_all(headers_);
     headers_ = nullptr;
 }
 
@@ -228,7 +228,11 @@ HttpChannel::~HttpChannel() = default;
 
 HttpChannel::Result HttpChannel::post(const std::string& url, const std::string& formBody) {
     if (ended_) return endedResult();
-    if (!channel_) channel_ = std::make_unique<Channel>(options_);
+    if (!channel_) {
+        const CurlLibrary* lib = curlLibrary();
+        if (!lib) return Result{};
+        channel_ = std::make_unique<Channel>(*lib, options_);
+    }
     return channel_->post(url, formBody);
 }
 

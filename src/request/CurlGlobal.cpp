@@ -1,9 +1,0 @@
-#include "request/CurlGlobal.h"
-
-#include <curl/curl.h>
-#include <mutex>
-
-void ensureCurlReady() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
