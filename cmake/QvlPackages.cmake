@@ -24,6 +24,9 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME ${QVL_CLIENT_PACKAGE})
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION education)
 # The windows draw their Chinese text in WenQuanYi Zen Hei; Qt finds the font at run time, not by linking.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS fonts-wqy-zenhei)
+# The client loads libcurl on its first request rather than linking it, so dpkg-shlibdeps cannot see it; the
+# version is the first with the protocol lists by name that the requests set.
+set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/client/postrm)
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION "desktop client of the Quorvel online course service
 The learner signs in, or takes the free trial, browses course rooms, a room's
