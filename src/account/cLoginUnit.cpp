@@ -70,7 +70,7 @@ void TcLoginForm::buildControls() {
     PanelClient->setLineWidth(2);
     widgets::dragWindowByPress(PanelClient);
 
-    ImageClient = place(new Backdrop(art::image(u"login-background.jpg"), PanelClient), "ImageClient",
+    ImageClient = place(new Backdrop(art::image(u"login-background.png"), PanelClient), "ImageClient",
                         {2, 2, 640, 480});
     ImageClient->setCursor(Qt::PointingHandCursor);
     widgets::dragWindowByPress(ImageClient);
