@@ -9,6 +9,7 @@
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
 #include "widgets/ApplicationTitle.h"
+#include "widgets/Backdrop.h"
 #include "widgets/ControlPlacing.h"
 #include "widgets/EditBoxes.h"
 #include "widgets/LinkLabel.h"
@@ -69,9 +70,8 @@ void TcLoginForm::buildControls() {
     PanelClient->setLineWidth(2);
     widgets::dragWindowByPress(PanelClient);
 
-    ImageClient = place(new QLabel(PanelClient), "ImageClient", {2, 2, 640, 480});
-    ImageClient->setPixmap(art::picture(u"login-background.jpg"));
-    ImageClient->setScaledContents(true);
+    ImageClient = place(new Backdrop(art::image(u"login-background.png"), PanelClient), "ImageClient",
+                        {2, 2, 640, 480});
     ImageClient->setCursor(Qt::PointingHandCursor);
     widgets::dragWindowByPress(ImageClient);
 

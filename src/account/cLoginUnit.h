@@ -6,6 +6,7 @@
 #include <string>
 
 class AnswerDataset;
+class Backdrop;
 class TcIntf;
 class QCheckBox;
 class QComboBox;
@@ -39,7 +40,7 @@ public:
     TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent = nullptr);
 
     QFrame* PanelClient = nullptr;
-    QLabel* ImageClient = nullptr;
+    Backdrop* ImageClient = nullptr;
     LinkLabel* Label6 = nullptr;
     LinkLabel* Label4 = nullptr;
     LinkLabel* Label7 = nullptr;

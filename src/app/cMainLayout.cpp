@@ -61,6 +61,7 @@ void TcMainForm::buildControls() {
     PanelClient->setFrameStyle(QFrame::NoFrame);
 
     Image3 = place(new QLabel(PanelClient), "Image3", {1, 1, 790, 598});
+    Image3->setPixmap(art::picture(u"main-background.jpg"));
     Image3->setScaledContents(true);
     Image3->setCursor(Qt::PointingHandCursor);
     widgets::dragWindowByPress(Image3);
@@ -71,6 +72,9 @@ void TcMainForm::buildControls() {
     connect(SpeedButton2, &QToolButton::clicked, this, &TcMainForm::SpeedButton2Click);
     SpeedButton3 = flatButton(PanelClient, "SpeedButton3", {684, 1, 30, 29});
     connect(SpeedButton3, &QToolButton::clicked, this, &TcMainForm::SpeedButton3Click);
+    SpeedButton3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SpeedButton3, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { PopupMenu1->popup(SpeedButton3->mapToGlobal(at)); });
 
     ButtonUserBasic = pictureButton(PanelClient, "ButtonUserBasic", {488, 44, 93, 47}, "user-info.png",
                                     QStringLiteral("用户信息"));
@@ -111,6 +115,7 @@ void TcMainForm::buildControls() {
     PanelDock->hide();
 
     buildStatusLine();
+    if (accountControlsOff_) disableAccountControls();
 }
 
 void TcMainForm::buildStatusLine() {
@@ -144,10 +149,6 @@ void TcMainForm::buildMenu() {
     connect(ItemAutoRun, &QAction::triggered, this, &TcMainForm::ItemAutoRunClick);
     ItemExit = menuItem(PopupMenu1, "ItemExit", QStringLiteral("退出"));
     connect(ItemExit, &QAction::triggered, this, &TcMainForm::ItemExitClick);
-
-    SpeedButton3->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(SpeedButton3, &QWidget::customContextMenuRequested, this,
-            [this](QPoint at) { PopupMenu1->popup(SpeedButton3->mapToGlobal(at)); });
 }
 
 void TcMainForm::buildTrayIcon() {

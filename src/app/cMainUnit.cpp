@@ -11,7 +11,6 @@
 #include "core/GbkText.h"
 #include "platform/Autostart.h"
 #include "platform/Desktop.h"
-#include "resources/ArtPicture.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
 #include "service/PathQString.h"
@@ -57,7 +56,6 @@ TcMainForm::TcMainForm(TcIntf& intf, QWidget* parent)
     setFont(songFont(12));
     setFixedSize(792, 600);
     widgets::centreOnScreen(*this);
-    buildControls();
     buildMenu();
     // The tray icon is there before the login window, so its menu ends the program during the sign-in too.
     buildTrayIcon();
@@ -86,8 +84,9 @@ void TcMainForm::FormCreate() {
     }
 
     login->exec();
-    // Read only now: the login window is all that shows before, and the picture is the largest of the window.
-    Image3->setPixmap(art::picture(u"main-background.jpg"));
+    // Made only now: the login window is all that shows before, and the window's pictures, texts and controls
+    // would take memory and start time for nothing while it does.
+    buildControls();
 
     // Browsing does not start when the program was told to end during the sign-in.
     if (intf_.Status == "0" && !terminated_) {
@@ -141,9 +140,11 @@ void TcMainForm::SendToPlayer(const std::string& playText) {
     playerHandOff_.SendToPlayer(playText);
 }
 
+// The free trial is chosen in the login window, before the buttons exist; they are made off then.
 void TcMainForm::disableAccountControls() {
+    accountControlsOff_ = true;
     for (QToolButton* button : {ButtonUserBasic, ButtonGetPasswd, ButtonSearch})
-        button->setEnabled(false);
+        if (button) button->setEnabled(false);
     ItemUserInfo->setEnabled(false);
     ItemGetPasswd->setEnabled(false);
 }

@@ -119,6 +119,7 @@ private:
     QPointer<TcLoginForm> loginForm_;
     bool creating_ = true;
     bool terminated_ = false;
+    bool accountControlsOff_ = false;
 };
 
 // Writes (on) or removes (off) the entry that starts this program, minimised, when the user logs on.

@@ -11,7 +11,7 @@ namespace art {
 namespace {
 
 ArtPiece backgroundPiece(const QString& fileName, QSize size, void (*draw)(QPainter&)) {
-    return {fileName, size, [draw](QPainter& p, const QRectF&) { draw(p); }};
+    return {fileName, size, [draw](QPainter& p, const QRectF&) { draw(p); }, true};
 }
 
 ArtPiece iconPiece(const QString& fileName, QSize size, void (*draw)(QPainter&, const QRectF&)) {
@@ -23,7 +23,9 @@ ArtPiece iconPiece(const QString& fileName, QSize size, void (*draw)(QPainter&, 
 std::vector<ArtPiece> artCatalogue() {
     std::vector<ArtPiece> pieces = {
         backgroundPiece("main-background.jpg", {790, 598}, drawMainBackground),
-        backgroundPiece("login-background.jpg", {640, 480}, drawLoginBackground),
+        // The JPEG-coded picture kept as PNG, which Qt reads without a plug-in: the login window, the first
+        // one the client shows, then needs no JPEG decoder.
+        backgroundPiece("login-background.png", {640, 480}, drawLoginBackground),
         backgroundPiece("userinfo-band.jpg", {431, 38}, drawUserInfoBand),
         backgroundPiece("no-service.jpg", {448, 262}, drawNoServicePicture),
         iconPiece("tray.png", {16, 16}, drawAppIcon),

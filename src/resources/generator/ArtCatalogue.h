@@ -17,6 +17,8 @@ struct ArtPiece {
     QString fileName;
     QSize size;
     std::function<void(QPainter&, const QRectF&)> draw;
+    // A window backdrop: opaque, drawn on white and coded as JPEG, also when the file is a PNG.
+    bool backdrop = false;
 
     bool isJpeg() const { return fileName.endsWith(QLatin1String(".jpg")); }
 };

@@ -4,6 +4,7 @@
 
 #include "ArtCatalogue.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,15 +19,24 @@ namespace {
 const int JpegQuality = 92;
 
 QImage render(const art::ArtPiece& piece) {
-    const bool jpeg = piece.isJpeg();
-    QImage image(piece.size, jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    image.fill(jpeg ? Qt::white : Qt::transparent);
+    const bool opaque = piece.backdrop;
+    QImage image(piece.size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(opaque ? Qt::white : Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     piece.draw(painter, QRectF(QPointF(0, 0), QSizeF(piece.size)));
     painter.end();
-    return jpeg ? image : image.convertToFormat(QImage::Format_ARGB32);
+    return opaque ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A backdrop stored as PNG holds exactly what its JPEG coding decodes to, so it looks as the JPEG backdrops
+// do.
+QImage asJpegDecodes(const QImage& image) {
+    QBuffer coded;
+    coded.open(QIODevice::WriteOnly);
+    image.save(&coded, "JPG", JpegQuality);
+    return QImage::fromData(coded.data(), "JPG");
 }
 
 // Writes each piece below the folder; false (with a message) on the first that cannot be written.
@@ -37,7 +47,9 @@ bool drawInto(const QDir& folder, const std::vector<art::ArtPiece>& pieces) {
             std::fprintf(stderr, "qvl-artwork: cannot create the folder of %s\n", qPrintable(path));
             return false;
         }
-        if (!render(piece).save(path, piece.isJpeg() ? "JPG" : "PNG", piece.isJpeg() ? JpegQuality : -1)) {
+        const QImage image = piece.backdrop && !piece.isJpeg() ? asJpegDecodes(render(piece)) : render(piece);
+        if (image.isNull() ||
+            !image.save(path, piece.isJpeg() ? "JPG" : "PNG", piece.isJpeg() ? JpegQuality : -1)) {
             std::fprintf(stderr, "qvl-artwork: cannot write %s\n", qPrintable(path));
             return false;
         }

@@ -1,8 +1,10 @@
+#include "widgets/Backdrop.h"
 #include "widgets/EditBoxes.h"
 #include "widgets/EscapeProofDialog.h"
 #include "widgets/WindowMoving.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -100,6 +102,25 @@ private slots:
     }
 
     // A press on a child that does not take it reaches the background and drags there too.
+    // Every pixel of the picture comes out as it went in, at the top left; the rest is the window's.
+    void backdropShowsItsPictureAtItsOwnSize() {
+        QImage picture(7, 5, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 37 + 1, y * 61 + 2, (x ^ y) * 29 + 3));
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.setPalette(QPalette(QColor(Qt::green)));
+        window.resize(20, 20);
+        auto* backdrop = new Backdrop(picture, &window);
+        backdrop->setGeometry(2, 3, 10, 10);
+
+        const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(2, 3, 7, 5), picture);
+        QCOMPARE(shown.pixel(2 + 7, 3), qRgb(0, 255, 0));
+        QCOMPARE(shown.pixel(2, 3 + 5), qRgb(0, 255, 0));
+    }
+
     void pressThroughAChildDragsTheWindow() {
         PressRecorder background;
         background.resize(200, 100);

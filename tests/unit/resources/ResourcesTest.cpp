@@ -14,8 +14,8 @@
 
 namespace {
 
-// Every picture the windows place by exact size, as the generator's catalogue lists it; JPEG for the window
-// backdrops, PNG with alpha for the rest.
+// Every picture the windows place by exact size, as the generator's catalogue lists it; the window backdrops
+// opaque, the rest PNG with alpha.
 const std::vector<art::ArtPiece> Pictures = art::artCatalogue();
 
 QString resourcePath(const art::ArtPiece& picture) {
@@ -33,7 +33,7 @@ TEST_P(ResourcePicture, LoadsWithItsSizeAndFormat) {
     QImageReader reader(resourcePath(picture));
     const bool jpeg = picture.isJpeg();
     EXPECT_EQ(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("png"));
-    EXPECT_EQ(reader.read().hasAlphaChannel(), !jpeg);
+    EXPECT_EQ(reader.read().hasAlphaChannel(), !picture.backdrop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, ResourcePicture, testing::ValuesIn(Pictures), [](const auto& info) {
