@@ -16,7 +16,7 @@ set(qvl_qt_widgets Qt6::Core Qt6::Gui Qt6::Widgets)
 qvl_layer_rule(core)
 # A backend may use Qt and its system's libraries inside it; its interface is Qt-free.
 set(qvl_windows_system_libraries advapi32 crypt32 ole32 oleaut32 shell32 urlmon user32 uuid version)
-qvl_layer_rule(platform LAYERS core OUTSIDE Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus PkgConfig::SODIUM PkgConfig::XCB
+qvl_layer_rule(platform LAYERS core OUTSIDE Qt6::Core Qt6::Gui Qt6::DBus PkgConfig::SODIUM PkgConfig::XCB
                ${qvl_windows_system_libraries})
 # libcurl is loaded at run time, on the first request: nothing links it.
 qvl_layer_rule(request LAYERS core platform OUTSIDE Qt6::Core Threads::Threads)

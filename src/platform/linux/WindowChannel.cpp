@@ -1,14 +1,14 @@
 #include "platform/WindowChannel.h"
 
 #include "platform/Paths.h"
+#include "platform/linux/LocalSocket.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
@@ -18,74 +18,83 @@
 namespace platform {
 namespace {
 
+using localsocket::Clock;
+using localsocket::Socket;
+using namespace std::chrono_literals;
+
 // A record travels as dwData (8 bytes), cbData (4 bytes), both little-endian, then cbData bytes; one record
 // per connection, answered by one acknowledgement byte once the receiver has handled it.
-constexpr qint64 headerSize = 12;
+constexpr std::size_t headerSize = 12;
 constexpr quint32 largestRecord = 1024 * 1024;
 constexpr char acknowledgement = 1;
-constexpr int connectWaitMs = 5000;
-constexpr int handlingWaitMs = 30000;
+constexpr auto connectWait = 5s;
+constexpr auto handlingWait = 30s;
 // A peer that connects and then says nothing must not hold a connection for the life of the program.
-constexpr int idleConnectionMs = 30000;
+constexpr auto idleConnectionWait = 30s;
 
 // The kernel tells who is at the other end, so a name squatted by another user (possible when the runtime
 // folder falls back to a shared temporary folder) is never talked to.
-bool peerIsThisUser(const QLocalSocket& socket) {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                      &size) == 0 &&
-           credentials.uid == getuid();
+Socket connectToWindow(const std::string& title) {
+    Socket socket = localsocket::connectTo(windowChannelName(title).string(), connectWait);
+    return localsocket::peerIsThisUser(socket) ? std::move(socket) : Socket{};
 }
 
-QString channelName(const std::string& title) {
-    return QFile::decodeName(windowChannelName(title).c_str());
-}
-
-bool connectToWindow(QLocalSocket& socket, const std::string& title) {
-    socket.connectToServer(channelName(title));
-    return socket.waitForConnected(connectWaitMs) && peerIsThisUser(socket);
-}
-
-QByteArray frameOf(const CopyDataRecord& record) {
-    QByteArray frame(headerSize, '\0');
+std::string frameOf(const CopyDataRecord& record) {
+    std::string frame(headerSize, '\0');
     qToLittleEndian<quint64>(record.dwData, frame.data());
     qToLittleEndian<quint32>(static_cast<quint32>(record.data.size()), frame.data() + 8);
-    return frame + QByteArray::fromStdString(record.data);
+    return frame + record.data;
 }
 
-void drop(QLocalSocket* socket) {
-    socket->abort();
-    socket->deleteLater();
-}
+// One connection the receiver took: it gathers one record, hands it over, answers and ends. Anything that
+// cannot be a record ends it unanswered.
+class Connection : public QObject {
+public:
+    Connection(Socket socket, const CopyDataReceiver::Handler& handle, QObject* owner)
+        : QObject(owner), socket_(std::move(socket)), handle_(handle),
+          arrivals_(socket_.fd(), QSocketNotifier::Read) {
+        connect(&arrivals_, &QSocketNotifier::activated, this, &Connection::takeArrived);
+        idle_.setSingleShot(true);
+        connect(&idle_, &QTimer::timeout, this, &Connection::end);
+        idle_.start(idleConnectionWait);
+    }
 
-// Reads the record once all of it has arrived; anything that cannot be a record ends the connection.
-void takeRecord(QLocalSocket* socket, const CopyDataReceiver::Handler& handle) {
-    if (socket->bytesAvailable() < headerSize) return;
-    const QByteArray header = socket->peek(headerSize);
-    const quint32 cbData = qFromLittleEndian<quint32>(header.constData() + 8);
-    const qint64 frameSize = headerSize + cbData;
-    if (cbData > largestRecord || socket->bytesAvailable() > frameSize) return drop(socket);
-    if (socket->bytesAvailable() < frameSize) return;
+private:
+    void takeArrived() {
+        const bool open = localsocket::readArrived(socket_, frame_, headerSize + largestRecord + 1);
+        if (frame_.size() >= headerSize) {
+            const quint32 cbData = qFromLittleEndian<quint32>(frame_.data() + 8);
+            const std::size_t frameSize = headerSize + cbData;
+            if (cbData > largestRecord || frame_.size() > frameSize) return end();
+            if (frame_.size() == frameSize) return handOver();
+        }
+        if (!open) end();
+    }
 
-    socket->skip(headerSize);
-    const CopyDataRecord record{qFromLittleEndian<quint64>(header.constData()),
-                                socket->read(cbData).toStdString()};
-    const QPointer<QLocalSocket> alive(socket);
-    handle(record);
-    if (!alive) return;
-    socket->write(&acknowledgement, 1);
-    socket->disconnectFromServer();
-}
+    void handOver() {
+        const CopyDataRecord record{qFromLittleEndian<quint64>(frame_.data()), frame_.substr(headerSize)};
+        // The handler may destroy the receiver, and with it this connection and the handler kept there.
+        const QPointer<Connection> alive(this);
+        const CopyDataReceiver::Handler handle = handle_;
+        handle(record);
+        if (!alive) return;
+        ::send(socket_.fd(), &acknowledgement, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        end();
+    }
 
-void serve(QLocalSocket* socket, const CopyDataReceiver::Handler& handle) {
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!peerIsThisUser(*socket)) return drop(socket);
-    QTimer::singleShot(idleConnectionMs, socket, [socket] { drop(socket); });
-    QObject::connect(socket, &QLocalSocket::readyRead, socket,
-                     [socket, &handle] { takeRecord(socket, handle); });
-    takeRecord(socket, handle);
-}
+    void end() {
+        arrivals_.setEnabled(false);
+        idle_.stop();
+        socket_ = Socket{};
+        deleteLater();
+    }
+
+    Socket socket_;
+    const CopyDataReceiver::Handler& handle_;
+    QSocketNotifier arrivals_;
+    QTimer idle_;
+    std::string frame_;
+};
 
 } // namespace
 
@@ -99,51 +108,63 @@ std::filesystem::path windowChannelName(const std::string& title) {
 }
 
 bool windowExists(const std::string& title) {
-    QLocalSocket socket;
-    return connectToWindow(socket, title);
+    return connectToWindow(title).isOpen();
 }
 
 SendResult sendCopyData(const std::string& title, const CopyDataRecord& record) {
-    QLocalSocket socket;
-    if (!connectToWindow(socket, title)) return SendResult::NoWindow;
-    const QDeadlineTimer deadline(handlingWaitMs);
-    socket.write(frameOf(record));
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(deadline.remainingTime())) {
-    }
-    if (socket.bytesAvailable() == 0) socket.waitForReadyRead(deadline.remainingTime());
+    const Socket socket = connectToWindow(title);
+    if (!socket.isOpen()) return SendResult::NoWindow;
+    const Clock::time_point deadline = Clock::now() + handlingWait;
+    if (localsocket::sendAll(socket, frameOf(record), deadline)) localsocket::waitReadable(socket, deadline);
     return SendResult::Delivered;
 }
 
 class CopyDataReceiver::Backend {
 public:
     explicit Backend(Handler onReceived) : handle(std::move(onReceived)) {}
-    // Declared first so that it is destroyed last: the server's connections refer to it.
+    ~Backend() {
+        if (listener.isOpen()) ::unlink(path.c_str());
+    }
+
+    void listen(const std::string& at) {
+        listener = localsocket::listenAt(at);
+        if (!listener.isOpen()) return;
+        path = at;
+        incoming = std::make_unique<QSocketNotifier>(listener.fd(), QSocketNotifier::Read);
+        QObject::connect(incoming.get(), &QSocketNotifier::activated, &connections,
+                         [this] { acceptWaiting(); });
+    }
+
+    void acceptWaiting() {
+        for (Socket socket = localsocket::acceptNext(listener); socket.isOpen();
+             socket = localsocket::acceptNext(listener)) {
+            if (localsocket::peerIsThisUser(socket)) new Connection(std::move(socket), handle, &connections);
+        }
+    }
+
     const Handler handle;
-    QLocalServer server;
+    std::string path;
+    Socket listener;
+    std::unique_ptr<QSocketNotifier> incoming;
+    // Owns the open connections, which refer to `handle`; destroyed first.
+    QObject connections;
 };
 
 CopyDataReceiver::CopyDataReceiver(const std::string& title, Handler onReceived)
     : backend_(std::make_unique<Backend>(std::move(onReceived))) {
-    const QString name = channelName(title);
+    const std::string path = windowChannelName(title).string();
     // Two programs starting at the same moment must not both find the name free.
-    QLockFile lock(name + QStringLiteral(".lock"));
-    if (!lock.tryLock(connectWaitMs) || windowExists(title)) return;
+    QLockFile lock(QFile::decodeName((path + ".lock").c_str()));
+    if (!lock.tryLock(connectWait) || windowExists(title)) return;
     // Nobody answers under the name, so any file there was left by a program that ended without closing it.
-    QLocalServer::removeServer(name);
-    QLocalServer& server = backend_->server;
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server.listen(name)) return;
-    const Handler& handle = backend_->handle;
-    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &handle] {
-        while (QLocalSocket* socket = server.nextPendingConnection())
-            serve(socket, handle);
-    });
+    ::unlink(path.c_str());
+    backend_->listen(path);
 }
 
 CopyDataReceiver::~CopyDataReceiver() = default;
 
 bool CopyDataReceiver::isListening() const {
-    return backend_->server.isListening();
+    return backend_->listener.isOpen();
 }
 
 } // namespace platform
