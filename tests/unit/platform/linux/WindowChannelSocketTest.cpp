@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 using platform::CopyDataReceiver;
 using platform::SendResult;
@@ -38,6 +41,15 @@ TEST(WindowChannelSocket, ReplacesASocketLeftByAProgramThatEndedWithoutClosingIt
     ASSERT_TRUE(receiver.isListening());
     EXPECT_EQ(sendWhileServing({0, playTextBytes()}), SendResult::Delivered);
     EXPECT_EQ(recorder.records.size(), 1u);
+}
+
+// A peer that speaks the channel's bytes itself; -1 when it could not connect.
+int connectedPeer() {
+    sockaddr_un address = channelAddress();
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return peer;
+    ::close(peer);
+    return -1;
 }
 
 std::string header(std::uint64_t dwData, std::uint32_t cbData) {
@@ -83,9 +95,8 @@ TEST(WindowChannelSocket, DropsMalformedFramesAndKeepsServing) {
         {"truncated record", header(1, 10) + "abc", false},
     };
     for (const BadFrame& frame : frames) {
-        sockaddr_un address = channelAddress();
-        const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << frame.what;
+        const int peer = connectedPeer();
+        ASSERT_NE(peer, -1) << frame.what;
         ASSERT_EQ(::write(peer, frame.bytes.data(), frame.bytes.size()),
                   static_cast<ssize_t>(frame.bytes.size()))
             << frame.what;
@@ -98,6 +109,60 @@ TEST(WindowChannelSocket, DropsMalformedFramesAndKeepsServing) {
     EXPECT_EQ(sendWhileServing({9, playTextBytes()}), SendResult::Delivered);
     ASSERT_EQ(recorder.records.size(), 1u);
     EXPECT_EQ(recorder.records[0].dwData, 9u);
+}
+
+// Serves the receiver until it has read everything `peer` sent so far.
+void serveUntilRead(int peer) {
+    testsystem::serveEventsUntil([peer] {
+        int unread = 0;
+        return ::ioctl(peer, SIOCOUTQ, &unread) == 0 && unread == 0;
+    });
+}
+
+TEST(WindowChannelSocket, AssemblesARecordThatArrivesByteByByte) {
+    Recorder recorder;
+    CopyDataReceiver receiver(kChannelTitle, recorder.handler());
+    ASSERT_TRUE(receiver.isListening());
+
+    const int peer = connectedPeer();
+    ASSERT_NE(peer, -1);
+    for (const char byte : header(5, 3) + "abc") {
+        ASSERT_EQ(::write(peer, &byte, 1), 1);
+        serveUntilRead(peer);
+    }
+    pollfd answered{peer, POLLIN, 0};
+    char answer = 0;
+    EXPECT_EQ(::poll(&answered, 1, 10000), 1);
+    EXPECT_EQ(::read(peer, &answer, 1), 1);
+    ::close(peer);
+
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(recorder.records[0].dwData, 5u);
+    EXPECT_EQ(recorder.records[0].data, "abc");
+}
+
+std::string patternOf(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    return bytes;
+}
+
+TEST(WindowChannelSocket, TakesRecordsUpToTheBoundAndRefusesLarger) {
+    Recorder recorder;
+    CopyDataReceiver receiver(kChannelTitle, recorder.handler());
+    ASSERT_TRUE(receiver.isListening());
+
+    // Far more than a socket buffer holds, so both ends go through many partial writes and reads.
+    const std::string largest = patternOf(1024 * 1024);
+    EXPECT_EQ(sendWhileServing({1, largest}), SendResult::Delivered);
+    // The receiver ends this connection on reading the header, while the sender is still writing; the sender
+    // must come back instead of dying of a broken pipe.
+    EXPECT_EQ(sendWhileServing({2, patternOf(1024 * 1024 + 1)}), SendResult::Delivered);
+
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(recorder.records[0].dwData, 1u);
+    EXPECT_TRUE(recorder.records[0].data == largest);
 }
 
 } // namespace
