@@ -2,9 +2,11 @@
 // fixture in a child process (so the figures below are the client's alone): time from the click on the room
 // until the first course tile is placed, until the last tile is built and until the last picture is in; the
 // client's peak resident memory and peak thread count; the longest pause of the user-interface thread; the
-// CPU time of the client (cpu_ms) and of the service (service_cpu_ms). Beside it, taking turns with it, the
-// curl tool's parallel mode fetching the same 500 pictures from the same service (curl_ms, curl_cpu_ms,
-// curl_service_cpu_ms); vs_curl is the ratio of the medians.
+// CPU time of the client (cpu_ms) and of the service (service_cpu_ms); the user-interface thread's time on a
+// core (ui_run_ms) and runnable but waiting for one (ui_queued_ms). Beside it, taking turns with it, the curl
+// tool's parallel mode fetching the same 500 pictures from the same service (curl_ms, curl_cpu_ms,
+// curl_service_cpu_ms; curl_lazy_ms without opening its connections at once); vs_curl is the ratio of the
+// medians.
 #include "FakeService.h"
 #include "Packets.h"
 #include "catalog/cCatalogUnit.h"
@@ -27,6 +29,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/prctl.h>
@@ -110,6 +114,23 @@ long statusField(const char* name) {
     return 0;
 }
 
+// The threads of this process, from the short stat line in one read: the ticker that asks runs on the thread
+// it times, every 5 ms, and parsing the long status text there cost the page 10 ms of its own thread per run.
+long threadCount() {
+    char text[1024];
+    const int file = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (file < 0) return 0;
+    const ssize_t size = read(file, text, sizeof text - 1);
+    close(file);
+    if (size <= 0) return 0;
+    text[size] = '\0';
+    // The fields after the command name, which ends at the last ')': the 18th of them is the thread count.
+    const char* field = std::strrchr(text, ')');
+    for (int i = 0; field && i < 18; ++i)
+        field = std::strchr(field + 1, ' ');
+    return field ? std::atol(field + 1) : 0;
+}
+
 void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
@@ -148,6 +169,18 @@ double serviceCpuMilliseconds() {
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The scheduler's account of the calling thread: time on a core and time runnable but waiting for one.
+struct ThreadTimes {
+    double runMs = 0;
+    double queuedMs = 0;
+};
+ThreadTimes threadTimes() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    double run = 0, queued = 0;
+    stat >> run >> queued;
+    return {run / 1e6, queued / 1e6};
+}
+
 double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -168,18 +201,20 @@ struct CurlRun {
 
 // The curl tool fetches the pictures the page shows and keeps them nowhere, at most 50 at once: the tool's
 // default, and on this service faster than its largest bound (300), the nearest to the page's loader per
-// picture. Like the page, it opens its connections at once: by default it holds transfers back in the hope of
-// sharing a connection, which this service (one answer per connection) never allows, and that made its time
-// vary between 0.3 and 1.8 s.
+// picture. The peer of the ratio opens its connections at once, like the page: by default the tool holds
+// transfers back in the hope of sharing a connection, which this service (one answer per connection) never
+// allows, and that made its time vary between 0.3 and 1.8 s. That default is timed as well (curl_lazy_ms),
+// beside it, so the gap between the two stays in view.
 class CurlPeer {
 public:
-    CurlPeer() : config_("/tmp/qvl-bench-pictures-" + std::to_string(getpid()) + ".curl") {
+    explicit CurlPeer(bool immediate)
+        : config_("/tmp/qvl-bench-pictures-" + std::to_string(getpid()) + (immediate ? "-now" : "-lazy") +
+                  ".curl") {
         std::ofstream out(config_);
         for (int i = 0; i < kCourses; ++i)
             out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
-        command_ =
-            "curl --silent --no-progress-meter --parallel --parallel-immediate --parallel-max 50 --config " +
-            config_;
+        command_ = std::string("curl --silent --no-progress-meter --parallel ") +
+                   (immediate ? "--parallel-immediate " : "") + "--parallel-max 50 --config " + config_;
     }
     ~CurlPeer() { std::remove(config_.c_str()); }
 
@@ -210,6 +245,8 @@ struct PageRun {
     double serviceCpuMs = 0;
     long peakThreads = 0;
     long peakMemoryKb = 0;
+    double uiRunMs = 0;
+    double uiQueuedMs = 0;
     const char* error = nullptr;
 };
 
@@ -242,12 +279,13 @@ public:
             const auto now = Clock::now();
             run.longestStallMs = std::max(run.longestStallMs, millisecondsBetween(lastTick, now));
             lastTick = now;
-            run.peakThreads = std::max(run.peakThreads, statusField("Threads"));
+            run.peakThreads = std::max(run.peakThreads, threadCount());
         });
         ticker.start(5);
 
         const double cpuBefore = cpuMilliseconds(RUSAGE_SELF);
         const double serviceBefore = serviceCpuMilliseconds();
+        const ThreadTimes uiBefore = threadTimes();
         const auto start = Clock::now();
         lastTick = start;
         room_->click();
@@ -263,6 +301,9 @@ public:
             std::erase_if(waiting, [](QLabel* picture) { return !picture->pixmap().isNull(); });
         }
         const auto pictures = Clock::now();
+        const ThreadTimes uiAfter = threadTimes();
+        run.uiRunMs = uiAfter.runMs - uiBefore.runMs;
+        run.uiQueuedMs = uiAfter.queuedMs - uiBefore.queuedMs;
         run.cpuMs = cpuMilliseconds(RUSAGE_SELF) - cpuBefore;
         run.serviceCpuMs = serviceCpuMilliseconds() - serviceBefore;
         ticker.stop();
@@ -283,15 +324,18 @@ private:
     QAbstractButton* room_ = nullptr;
 };
 
-// The page and the curl tool take turns (curl, page, curl, page...) after one untimed turn each, so that both
-// see the same load of a shared machine; the figures are the medians of the timed turns, the peaks the
+// The page and the curl tool take turns (curl, page, lazy curl, curl...) after one untimed turn each, so that
+// all see the same load of a shared machine; the figures are the medians of the timed turns, the peaks the
 // highest.
 void BM_CoursePageAgainstCurl(benchmark::State& state) {
-    CurlPeer curl;
+    CurlPeer curl(true);
+    CurlPeer lazyCurl(false);
     CoursePage page;
     curl.run();
+    lazyCurl.run();
     page.run();
-    std::vector<double> curlMs, curlCpu, curlService, firstTile, lastTile, lastPicture, cpu, service;
+    std::vector<double> curlMs, curlCpu, curlService, firstTile, lastTile, lastPicture, cpu, service, uiRun,
+        uiQueued, curlLazyMs;
     double longestStall = 0;
     long peakThreads = 0, peakMemoryKb = 0;
     for (auto _ : state) {
@@ -299,6 +343,9 @@ void BM_CoursePageAgainstCurl(benchmark::State& state) {
         if (!peer.ok) state.SkipWithError("curl failed");
         const PageRun ours = page.run();
         if (ours.error) state.SkipWithError(ours.error);
+        const CurlRun lazyPeer = lazyCurl.run();
+        if (!lazyPeer.ok) state.SkipWithError("curl failed");
+        curlLazyMs.push_back(lazyPeer.ms);
         state.SetIterationTime(ours.lastPictureMs / 1000.0);
         curlMs.push_back(peer.ms);
         curlCpu.push_back(peer.cpuMs);
@@ -308,6 +355,8 @@ void BM_CoursePageAgainstCurl(benchmark::State& state) {
         lastPicture.push_back(ours.lastPictureMs);
         cpu.push_back(ours.cpuMs);
         service.push_back(ours.serviceCpuMs);
+        uiRun.push_back(ours.uiRunMs);
+        uiQueued.push_back(ours.uiQueuedMs);
         longestStall = std::max(longestStall, ours.longestStallMs);
         peakThreads = std::max(peakThreads, ours.peakThreads);
         peakMemoryKb = std::max(peakMemoryKb, ours.peakMemoryKb);
@@ -319,12 +368,16 @@ void BM_CoursePageAgainstCurl(benchmark::State& state) {
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["cpu_ms"] = median(cpu);
     state.counters["service_cpu_ms"] = median(service);
+    state.counters["ui_run_ms"] = median(uiRun);
+    state.counters["ui_queued_ms"] = median(uiQueued);
     state.counters["peak_threads"] = double(peakThreads);
     state.counters["peak_rss_MiB"] = double(peakMemoryKb) / 1024.0;
     state.counters["curl_ms"] = median(curlMs);
     state.counters["curl_cpu_ms"] = median(curlCpu);
     state.counters["curl_service_cpu_ms"] = median(curlService);
     state.counters["vs_curl"] = median(lastPicture) / median(curlMs);
+    state.counters["curl_lazy_ms"] = median(curlLazyMs);
+    state.counters["vs_curl_lazy"] = median(lastPicture) / median(curlLazyMs);
 }
 
 BENCHMARK(BM_CoursePageAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -64,6 +64,9 @@ QScrollArea* newTileBox(QWidget* page, const char* name) {
     box->setWidgetResizable(true);
     box->setCursor(Qt::PointingHandCursor);
     auto* content = new QWidget;
+    // Tiles keep their places when the content grows to hold another row, so only the new strip needs paint;
+    // otherwise each row added repainted every tile in view, captions and pictures included.
+    content->setAttribute(Qt::WA_StaticContents);
     content->setAutoFillBackground(true);
     setColour(content, QPalette::Window, Qt::white);
     box->setWidget(content);
