@@ -19,7 +19,7 @@ set(qvl_windows_system_libraries advapi32 crypt32 ole32 oleaut32 shell32 urlmon 
 qvl_layer_rule(platform LAYERS core OUTSIDE Qt6::Core Qt6::Gui Qt6::DBus PkgConfig::SODIUM PkgConfig::XCB
                ${qvl_windows_system_libraries})
 # libcurl is loaded at run time, on the first request: nothing links it.
-qvl_layer_rule(request LAYERS core platform OUTSIDE Qt6::Core Threads::Threads)
+qvl_layer_rule(request LAYERS core platform OUTSIDE Qt6::Core)
 # Qt links its resource objects with its build settings (Qt6::Platform); the artwork catalogue draws with Qt Gui.
 qvl_layer_rule(resources OUTSIDE Qt6::Core Qt6::Gui Qt6::Platform)
 qvl_layer_rule(widgets LAYERS core resources OUTSIDE ${qvl_qt_widgets})
