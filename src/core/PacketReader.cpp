@@ -105,33 +105,44 @@ char32_t namedCharacter(std::string_view name) {
     unreadable("unknown entity");
 }
 
-// At "&": the character the reference stands for; `after` is set past its ";". A character reference is
-// read as it is scanned, in one pass.
+template <bool Hex> int digitValue(char d) {
+    if (d >= '0' && d <= '9') return d - '0';
+    if constexpr (Hex) {
+        const char lower = static_cast<char>(d | 0x20);
+        if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+    }
+    return -1;
+}
+
+// From the first digit of a character reference: its character; `q` is left at the ";". The number is read
+// as it is scanned, in one pass, and a loop for each base keeps the hexadecimal tests off decimal digits.
+template <bool Hex> char32_t numberedCharacter(const char*& q, const char* last) {
+    const char* const digits = q;
+    char32_t c = 0;
+    for (; q != last && *q != ';'; ++q) {
+        const int digit = digitValue<Hex>(*q);
+        if (digit < 0) unreadable("bad character reference");
+        c = c * (Hex ? 16 : 10) + static_cast<char32_t>(digit);
+        if (c > 0x10FFFF) unreadable("bad character reference");
+    }
+    if (q == last) unreadable("bad reference");
+    if (q == digits || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) unreadable("bad character reference");
+    return c;
+}
+
+// At "&": the character the reference stands for; `after` is set past its ";".
 char32_t referencedCharacter(const char* p, const char* end, const char*& after) {
+    // The ampersand is the reference text holds most, and four bytes tell it.
+    if (end - p >= 5 && std::memcmp(p + 1, "amp;", 4) == 0) {
+        after = p + 5;
+        return '&';
+    }
     const char* const last = p + std::min<std::size_t>(end - p, kMaxReferenceLength + 2);
     const char* q = p + 1;
     if (last - q >= 2 && q[0] == '#' && q[1] != ';') {
         const bool hex = q[1] == 'x';
         q += hex ? 2 : 1;
-        const char* const digits = q;
-        char32_t c = 0;
-        for (; q != last && *q != ';'; ++q) {
-            const char d = *q;
-            int digit;
-            if (d >= '0' && d <= '9') {
-                digit = d - '0';
-            } else if (hex && d >= 'a' && d <= 'f') {
-                digit = d - 'a' + 10;
-            } else if (hex && d >= 'A' && d <= 'F') {
-                digit = d - 'A' + 10;
-            } else {
-                unreadable("bad character reference");
-            }
-            c = c * (hex ? 16 : 10) + digit;
-            if (c > 0x10FFFF) unreadable("bad character reference");
-        }
-        if (q == last) unreadable("bad reference");
-        if (q == digits || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) unreadable("bad character reference");
+        const char32_t c = hex ? numberedCharacter<true>(q, last) : numberedCharacter<false>(q, last);
         after = q + 1;
         return c;
     }
@@ -255,7 +266,6 @@ private:
         bool empty;
         if (kind == Kind::Row) {
             empty = rowAttributes();
-            table_.rowEnds.push_back(cellCount_);
         } else {
             empty = attributes(kind);
         }
@@ -340,10 +350,21 @@ private:
         rowOfLastValue_.push_back(0);
     }
 
-    // Reads the attributes of a ROW into the row's cells; true when the element is empty. What the loop uses
-    // is held in locals: the values are written through char pointers, which could alias any member, so
-    // members would be loaded again after every write.
+    // Reads the attributes of a ROW into the row's cells, and those of the empty rows that follow it, up to a
+    // row that is not empty (true) or up to what is no row (false). What the loop uses is held in locals: the
+    // values are written through char pointers, which could alias any member, so members would be loaded
+    // again after every write.
     bool rowAttributes() { return utf8_ ? rowAttributes<true>() : rowAttributes<false>(); }
+
+    // After an empty row: true, past the next row's name, when another row follows, blanks apart.
+    static bool nextRow(const char*& p, const char* end) {
+        const char* q = p;
+        skipBlanks(q, end);
+        if (end - q < 5 || std::memcmp(q, "<ROW", 4) != 0 || !kNameEnd[static_cast<unsigned char>(q[4])])
+            return false;
+        p = q + 4;
+        return true;
+    }
 
     template <bool Utf8> bool rowAttributes() {
         const char* p = p_;
@@ -355,7 +376,7 @@ private:
         std::uint32_t* const rowOfLastValue = rowOfLastValue_.data();
         const packet_text::NamePattern* const patterns = namePatterns_.data();
         const auto columns = static_cast<std::uint32_t>(namePatterns_.size());
-        const auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
+        auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
         // Rows name their values in column order, one blank apart and in double quotes, so the attribute at
         // hand is nearly always the next column's in that form; anything else takes the general way.
         std::uint32_t next = 0;
@@ -369,6 +390,14 @@ private:
             } else {
                 const TagEnd tag = tagEnd(p, end);
                 if (tag != TagEnd::None) {
+                    table_.rowEnds.push_back(cellCount);
+                    // Rows follow each other in the body: the next one is read without leaving the loop.
+                    if (tag == TagEnd::Empty && nextRow(p, end)) {
+                        ++open_.back().children;
+                        ++rowMark;
+                        next = 0;
+                        continue;
+                    }
                     p_ = p;
                     out_ = out;
                     cellCount_ = cellCount;

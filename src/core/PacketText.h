@@ -132,7 +132,7 @@ struct Utf8Check {
 #ifdef QVL_SSE2
     // `plain`: how many bytes of the block belong to the run (the rest lies past a byte needing attention).
     [[gnu::always_inline]] void block(__m128i x, int plain) {
-        const unsigned inRun = plain == 16 ? 0xFFFFu : (1u << plain) - 1;
+        const unsigned inRun = 0xFFFFu >> (16 - plain);
         auto maskOf = [&](__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & inRun; };
         const unsigned high = maskOf(x);
         if (fullCheck || (high | pending) == 0) return;

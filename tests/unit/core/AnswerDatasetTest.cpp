@@ -260,6 +260,35 @@ TEST(AnswerDataset, ReadsEachFormOfARowsAttributes) {
     }
 }
 
+// Each row starts afresh however rows follow each other: its values, its count and the rule that a row
+// names a column once.
+TEST(AnswerDataset, ReadsEveryWayOneRowFollowsAnother) {
+    const std::string fields = fieldList({"a", "b"});
+    const std::pair<const char*, std::string> cases[] = {
+        {"back to back", R"(<ROW a="1" b="2"/><ROW a="3" b="4"/><ROW a="5" b="6"/>)"},
+        {"blanks between", "<ROW a=\"1\" b=\"2\"/>\r\n\t <ROW a=\"3\" b=\"4\"/>\n<ROW a=\"5\" b=\"6\"/>\r\n"},
+        {"name ended by a blank other than a space",
+         "<ROW a=\"1\" b=\"2\"/><ROW\ta=\"3\" b=\"4\"/><ROW\r\na=\"5\" b=\"6\"/>"},
+        {"other order in the next row", R"(<ROW a="1" b="2"/><ROW b="4" a="3"/><ROW a="5" b="6"/>)"},
+        {"an element named like a row between",
+         R"(<ROW a="1" b="2"/><ROWS a="x" b="y"/><ROW a="3" b="4"/><ROW_ a="x"/><ROW a="5" b="6"/>)"},
+        {"a comment between",
+         R"(<ROW a="1" b="2"/><!-- <ROW a="x"/> --><ROW a="3" b="4"/><ROW a="5" b="6"/>)"},
+        {"a row with content among empty ones",
+         R"(<ROW a="1" b="2"/><ROW a="3" b="4"><X/></ROW><ROW a="5" b="6"/>)"},
+    };
+    for (const auto& [what, rows] : cases) {
+        AnswerDataset dataset;
+        ASSERT_NO_THROW(dataset.Load(packet(fields, rows))) << what;
+        EXPECT_EQ(readAll(dataset), (Rows{{"1", "2"}, {"3", "4"}, {"5", "6"}})) << what;
+    }
+    EXPECT_EQ(load(packet(fields, R"(<ROW a="1"/><ROW/><ROW b="2"/><ROW></ROW><ROW a="3" b="4"/>)")),
+              (Rows{{"1", ""}, {"", ""}, {"", "2"}, {"", ""}, {"3", "4"}}));
+    AnswerDataset twice;
+    EXPECT_THROW(twice.Load(packet(fields, R"(<ROW a="1" b="2"/><ROW a="3" b="4" a="5"/>)")), PacketError);
+    EXPECT_FALSE(twice.Active());
+}
+
 // Values of a byte each, under names of a byte each: more values than the reader first makes room for.
 TEST(AnswerDataset, ReadsPacketsOfTinyValues) {
     std::vector<std::string> names;
