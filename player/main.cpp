@@ -1,3 +1,4 @@
+#include "FirstVideoPaint.h"
 #include "PitchKeepingSink.h"
 #include "PlayReport.h"
 #include "PlayText.h"
@@ -42,9 +43,9 @@ int main(int argc, char** argv) {
         take(playTextFromRecord(record));
         window.bringToFront();
     };
-    reportFirstFrame(window.findChild<QVideoWidget*>()->videoSink());
-    // The lesson first: the media framework builds its stream on its own threads while the window comes up.
-    take(commandText);
+    auto* video = window.findChild<QVideoWidget*>();
+    reportFirstFrame(video->videoSink());
     window.show();
+    afterFirstVideoPaint(video, [&] { take(commandText); });
     return app.exec();
 }
