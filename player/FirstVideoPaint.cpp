@@ -21,24 +21,35 @@ bool paintsWithGraphicsContext(const QWindow* window) {
            window->surfaceType() != QSurface::OpenVGSurface;
 }
 
+// A window that is never painted (kept off screen by the window manager, say) must not hold the lesson back
+// for good: after this long it starts anyway.
+constexpr int longestWaitMs = 3000;
+
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+    FirstPaintWatch(QWindow* window, std::function<void()> then)
+        : QObject(window), window_(window), then_(std::move(then)) {
         window->installEventFilter(this);
+        QTimer::singleShot(longestWaitMs, this, [this] { run(); });
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::UpdateRequest) {
-            watched->removeEventFilter(this);
-            // The window paints, and swaps the sink, only once this event has reached it.
-            QTimer::singleShot(0, watched, std::move(then_));
-            deleteLater();
-        }
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The window paints, and swaps the sink, only once this event has reached it.
+        if (event->type() == QEvent::UpdateRequest) run();
         return false;
     }
 
 private:
+    void run() {
+        if (!then_) return;
+        window_->removeEventFilter(this);
+        QTimer::singleShot(0, window_, std::move(then_));
+        then_ = nullptr;
+        deleteLater();
+    }
+
+    QWindow* window_;
     std::function<void()> then_;
 };
 

@@ -8,5 +8,6 @@ class QVideoWidget;
 // graphics context. At that first paint the widget gives the media framework a new frame sink that draws
 // with the graphics card; a stream whose first picture is already on its way to the old sink then stops for
 // good and shows no picture at all. A stream started after that paint keeps the new sink from the outset.
-// Call after the widget's window is shown.
+// A window that never paints starts the stream after a few seconds all the same. Call after the widget's
+// window is shown.
 void afterFirstVideoPaint(QVideoWidget* video, std::function<void()> then);
