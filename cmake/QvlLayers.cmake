@@ -23,7 +23,7 @@ qvl_layer_rule(request LAYERS core platform OUTSIDE Qt6::Core)
 # Qt links its resource objects with its build settings (Qt6::Platform); the artwork catalogue draws with Qt Gui.
 qvl_layer_rule(resources OUTSIDE Qt6::Core Qt6::Gui Qt6::Platform)
 qvl_layer_rule(widgets LAYERS core resources OUTSIDE ${qvl_qt_widgets})
-qvl_layer_rule(service LAYERS core platform request widgets resources OUTSIDE ${qvl_qt_widgets})
+qvl_layer_rule(service LAYERS core platform request resources OUTSIDE ${qvl_qt_widgets})
 qvl_layer_rule(account LAYERS ${qvl_window_layers} OUTSIDE ${qvl_qt_widgets})
 qvl_layer_rule(catalog LAYERS ${qvl_window_layers} account OUTSIDE ${qvl_qt_widgets})
 qvl_layer_rule(app LAYERS ${qvl_window_layers} account catalog OUTSIDE ${qvl_qt_widgets})

@@ -1,4 +1,5 @@
 #include "app/QvlApplication.h"
+#include "app/WindowRequestFeedback.h"
 #include "app/cMainUnit.h"
 #include "resources/ArtPicture.h"
 #include "service/cIntfUnit.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     // The program ends when it is told to (close button, "退出"), not when its last window goes to the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TcIntf intf;
+    WindowRequestFeedback requestFeedback;
+    TcIntf intf(requestFeedback);
     TcMainForm mainForm(intf); // its creation runs the whole sign-in
     if (mainForm.Terminated()) return 0;
     mainForm.show();

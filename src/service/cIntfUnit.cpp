@@ -3,11 +3,9 @@
 #include "core/FormEncoding.h"
 #include "platform/ProgramVersion.h"
 #include "service/Config.h"
-#include "widgets/MessageBox.h"
-#include "widgets/cProcessUnit.h"
 
-TcIntf::TcIntf(HttpChannel::Options channelOptions, QObject* parent)
-    : QObject(parent), clHttp(std::move(channelOptions)) {}
+TcIntf::TcIntf(RequestFeedback& feedback, HttpChannel::Options channelOptions, QObject* parent)
+    : QObject(parent), feedback_(feedback), clHttp(std::move(channelOptions)) {}
 
 HttpChannel::Options TcIntf::defaultChannelOptions() {
     return HttpChannel::Options{config::userAgent()};
@@ -17,7 +15,7 @@ std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const st
                                                 const std::vector<std::string>& values, const QString& hint) {
     const QString shownHint = hint.isEmpty() ? QStringLiteral("正在打开，请稍后...") : hint;
     auto dataset = std::make_unique<AnswerDataset>();
-    if (shownHint != QLatin1String("NO")) ShowProcess(2, shownHint);
+    if (shownHint != QLatin1String("NO")) feedback_.ShowProcess(2, shownHint);
 
     HttpChannel::Result answer = clHttp.post(url, form::encode(names, values));
     // A request dropped because the program is ending has nothing to tell the learner.
@@ -29,8 +27,8 @@ std::unique_ptr<AnswerDataset> TcIntf::HttpPost(const std::string& url, const st
             failed = true;
         }
     }
-    if (failed) messagebox::warning(QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常)."));
-    ShowProcess(1, QStringLiteral("正在缓冲，请稍后..."));
+    if (failed) feedback_.warning(QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常)."));
+    feedback_.ShowProcess(1, QStringLiteral("正在缓冲，请稍后..."));
     return dataset;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AnswerDataset.h"
 #include "request/HttpChannel.h"
+#include "service/RequestFeedback.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +15,9 @@
 class TcIntf : public QObject {
     Q_OBJECT
 public:
-    explicit TcIntf(HttpChannel::Options channelOptions = defaultChannelOptions(), QObject* parent = nullptr);
+    // `feedback` shows the busy window and the warning of each request; it outlives this object.
+    explicit TcIntf(RequestFeedback& feedback, HttpChannel::Options channelOptions = defaultChannelOptions(),
+                    QObject* parent = nullptr);
 
     static HttpChannel::Options defaultChannelOptions();
 
@@ -39,5 +42,6 @@ public:
     std::string Key;
 
 private:
+    RequestFeedback& feedback_;
     HttpChannel clHttp;
 };

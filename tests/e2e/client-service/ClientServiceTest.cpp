@@ -2,6 +2,7 @@
 // windows read, in the form they read it.
 #include "Packets.h"
 #include "ServiceProcess.h"
+#include "app/WindowRequestFeedback.h"
 #include "core/GbkText.h"
 #include "service/Config.h"
 #include "service/cIntfUnit.h"
@@ -15,6 +16,7 @@ class ClientServiceTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ServiceProcess> service;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
 
     std::unique_ptr<AnswerDataset> post(const char* endpoint, std::vector<std::string> names,
@@ -36,7 +38,7 @@ private slots:
         service = std::make_unique<ServiceProcess>(std::vector<std::string>{"--min-version", "1.0.0.2"});
         QVERIFY(!service->address().empty());
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->address()));
-        intf = std::make_unique<TcIntf>();
+        intf = std::make_unique<TcIntf>(requestFeedback);
     }
 
     void cleanup() { QVERIFY(messagebox::takeRecorded().empty()); }

@@ -2,6 +2,7 @@
 // catalog shows the learner's rooms.
 #include "GuiTestKit.h"
 #include "ServiceProcess.h"
+#include "app/WindowRequestFeedback.h"
 #include "app/cMainUnit.h"
 #include "catalog/cCatalogUnit.h"
 #include "service/cIntfUnit.h"
@@ -23,7 +24,8 @@ private slots:
         ServiceProcess service;
         QVERIFY(!service.address().empty());
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service.address()));
-        TcIntf intf;
+        WindowRequestFeedback requestFeedback;
+        TcIntf intf{requestFeedback};
 
         guitest::whenModal<TcLoginForm>([](TcLoginForm& login) {
             login.eUser->setText(QStringLiteral("  demo1 "));

@@ -1,6 +1,7 @@
 // The client's hand-off against the real demo service and the real player: the learner's lesson reaches the
 // player, which plays it (its kept place moves on).
 #include "ServiceProcess.h"
+#include "app/WindowRequestFeedback.h"
 #include "catalog/PlayerHandOff.h"
 #include "core/GbkText.h"
 #include "platform/Desktop.h"
@@ -53,7 +54,8 @@ private slots:
         ServiceProcess service;
         QVERIFY(!service.address().empty());
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service.address()));
-        TcIntf intf;
+        WindowRequestFeedback requestFeedback;
+        TcIntf intf{requestFeedback};
         auto login = intf.HttpPost(config::endpoint("login"), {"version", "user", "passwd"},
                                    {"1.0.0.2", "demo1", "demo1pw"}, QStringLiteral("NO"));
         intf.Key = login->FieldByName("k").AsString();

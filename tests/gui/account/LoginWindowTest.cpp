@@ -5,6 +5,7 @@
 #include "Packets.h"
 #include "account/cLoginUnit.h"
 #include "account/cNewVersionUnit.h"
+#include "app/WindowRequestFeedback.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
 #include "widgets/cProcessUnit.h"
@@ -43,6 +44,7 @@ class LoginWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> service;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
     std::unique_ptr<FakeLoginHost> host;
     std::unique_ptr<TcLoginForm> login;
@@ -73,7 +75,7 @@ private slots:
     void init() {
         service = std::make_unique<FakeService>();
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>();
+        intf = std::make_unique<TcIntf>(requestFeedback);
         host = std::make_unique<FakeLoginHost>();
         clientArguments.set({});
         login = std::make_unique<TcLoginForm>(*host, *intf);

@@ -3,6 +3,7 @@
 #include "Packets.h"
 #include "account/cUserBasicUnit.h"
 #include "app/SettingsFile.h"
+#include "app/WindowRequestFeedback.h"
 #include "app/cMainUnit.h"
 #include "catalog/cCatalogUnit.h"
 #include "platform/Autostart.h"
@@ -75,6 +76,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> service;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
     std::unique_ptr<TcMainForm> mainForm;
     QByteArray settingsHome;
@@ -105,7 +107,7 @@ private slots:
         for (const char* path : {"/v1/room", "/v1/free", "/v1/catalog", "/v1/course", "/v1/basic"})
             service->route(path, ScriptedAnswer::ok(noRows));
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>();
+        intf = std::make_unique<TcIntf>(requestFeedback);
         clientArguments.set({});
         QFile::remove(settings::fileName());
         QDir().mkpath(fromPath(platform::settingsDirectory()));

@@ -2,6 +2,7 @@
 #include "Gate.h"
 #include "Packets.h"
 #include "RequestWatch.h"
+#include "app/WindowRequestFeedback.h"
 #include "catalog/ControlData.h"
 #include "catalog/PlainPanel.h"
 #include "catalog/TileButton.h"
@@ -119,6 +120,7 @@ class CatalogTest : public QObject {
     std::unique_ptr<Gate> gate;
     std::unique_ptr<QWidget> dock;
     std::unique_ptr<FakeHost> host;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
     TcCatalogForm* form = nullptr;
 
@@ -143,7 +145,7 @@ private slots:
         qputenv("QVL_WEBSITE", kWebSite);
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.networkWait = std::chrono::seconds(5);
-        intf = std::make_unique<TcIntf>(options);
+        intf = std::make_unique<TcIntf>(requestFeedback, options);
     }
 
     void cleanupTestCase() { intf.reset(); }

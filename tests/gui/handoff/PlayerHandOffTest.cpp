@@ -1,6 +1,7 @@
 #include "catalog/PlayerHandOff.h"
 #include "FakeService.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "platform/Desktop.h"
 #include "platform/WindowChannel.h"
 #include "service/cIntfUnit.h"
@@ -75,7 +76,8 @@ class PlayerHandOffTest : public QObject {
     Q_OBJECT
 
     FakeService service;
-    TcIntf intf;
+    WindowRequestFeedback requestFeedback;
+    TcIntf intf{requestFeedback};
     RecordingDesktop desktop;
     QTemporaryDir folder;
     std::map<std::string, std::string> settings;

@@ -2,6 +2,7 @@
 // readable), never crashes, keeps its memory bounded, and the next request works.
 #include "FakeService.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
 
@@ -139,7 +140,8 @@ private slots:
 
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.networkWait = std::chrono::seconds(2);
-        TcIntf intf(options);
+        WindowRequestFeedback requestFeedback;
+        TcIntf intf(requestFeedback, options);
         auto answer = intf.HttpPost(service.baseUrl() + "/v1/room", {"k"}, {"KEY"}, QStringLiteral("NO"));
         auto shown = messagebox::takeRecorded();
         if (hostile.outcome != Outcome::ReadOpen) {

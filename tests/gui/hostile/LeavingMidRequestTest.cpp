@@ -7,6 +7,7 @@
 #include "Packets.h"
 #include "app/QvlApplication.h"
 #include "app/SettingsFile.h"
+#include "app/WindowRequestFeedback.h"
 #include "app/cMainUnit.h"
 #include "catalog/cCatalogUnit.h"
 #include "platform/Paths.h"
@@ -60,6 +61,7 @@ class LeavingMidRequestTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> service;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
     std::unique_ptr<TcMainForm> mainForm;
 
@@ -76,7 +78,7 @@ private slots:
         for (const char* path : {"/v1/room", "/v1/free", "/v1/search"})
             service->route(path, ScriptedAnswer::ok(noRows));
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>();
+        intf = std::make_unique<TcIntf>(requestFeedback);
         clientArguments.set({});
         QFile::remove(settings::fileName());
         QDir().mkpath(fromPath(platform::settingsDirectory()));

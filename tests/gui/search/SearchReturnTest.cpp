@@ -7,6 +7,7 @@
 #include "Packets.h"
 #include "RequestWatch.h"
 #include "app/QvlApplication.h"
+#include "app/WindowRequestFeedback.h"
 #include "app/cMainUnit.h"
 #include "catalog/CatalogList.h"
 #include "catalog/CatalogTree.h"
@@ -91,6 +92,7 @@ class SearchReturnTest : public QObject {
     std::unique_ptr<FakeService> service;
     // Holds the answers a test routes through it until the test opens it.
     std::unique_ptr<Gate> gate;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
     std::unique_ptr<TcMainForm> mainForm;
 
@@ -130,7 +132,7 @@ private slots:
         for (const char* path : {"/v1/catalog", "/v1/course", "/v1/free", "/v1/search"})
             service->route(path, ScriptedAnswer::ok(itemPacket({})));
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>();
+        intf = std::make_unique<TcIntf>(requestFeedback);
         desktop->started.clear();
         messagebox::takeRecorded();
     }

@@ -1,6 +1,7 @@
 #include "FakeService.h"
 #include "Gate.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
 #include "widgets/cProcessUnit.h"
@@ -28,6 +29,7 @@ class HttpPostTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> service;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
 
     std::unique_ptr<AnswerDataset> post(const std::string& path, std::vector<std::string> names = {"k"},
@@ -41,7 +43,7 @@ private slots:
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.userAgent = "qvlClient/test";
         options.networkWait = std::chrono::seconds(2);
-        intf = std::make_unique<TcIntf>(options);
+        intf = std::make_unique<TcIntf>(requestFeedback, options);
         messagebox::takeRecorded();
     }
 

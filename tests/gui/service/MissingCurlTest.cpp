@@ -2,6 +2,7 @@
 // library search path that is no library at all.
 #include "FakeService.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "request/HttpGet.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
@@ -19,7 +20,8 @@ private slots:
     void eachPostWarnsAsAFailedConnectionDoes() {
         FakeService service;
         service.route("/v1/room", ScriptedAnswer::ok(makePacket({"id"}, {{"1"}})));
-        TcIntf intf;
+        WindowRequestFeedback requestFeedback;
+        TcIntf intf{requestFeedback};
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto answer = intf.HttpPost(service.baseUrl() + "/v1/room", {"k"}, {""}, QStringLiteral("NO"));
             QVERIFY(!answer->Active());

@@ -1,6 +1,7 @@
 // Over https libcurl would offer HTTP/2, which carries no Connection header line; both clients of the service
 // are to speak HTTP/1.1 there as they do over plain http.
 #include "TlsHelloProbe.h"
+#include "app/WindowRequestFeedback.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
@@ -27,7 +28,8 @@ private slots:
         if (picture) {
             TWebImagesThread::Start(&box, probe.baseUrl() + "/pictures/1.jpg");
         } else {
-            TcIntf intf;
+            WindowRequestFeedback requestFeedback;
+            TcIntf intf{requestFeedback};
             intf.HttpPost(probe.baseUrl() + "/v1/room", {"k"}, {""}, QStringLiteral("NO"));
         }
         QStringList offered;

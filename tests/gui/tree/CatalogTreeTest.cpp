@@ -6,6 +6,7 @@
 #include "ItemViewText.h"
 #include "Packets.h"
 #include "RequestWatch.h"
+#include "app/WindowRequestFeedback.h"
 #include "catalog/CatalogList.h"
 #include "catalog/HeaderRowDelegate.h"
 #include "catalog/PlayerHandOff.h"
@@ -78,6 +79,7 @@ class CatalogTreeTest : public QObject {
     // Holds the answers a test routes through it until the test opens it.
     std::unique_ptr<Gate> gate;
     std::unique_ptr<QWidget> dock;
+    WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
     std::unique_ptr<FakeHost> host;
     TcCatalogForm* form = nullptr;
@@ -147,7 +149,7 @@ private slots:
         messagebox::startRecording();
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.networkWait = std::chrono::seconds(5);
-        intf = std::make_unique<TcIntf>(options);
+        intf = std::make_unique<TcIntf>(requestFeedback, options);
     }
 
     void cleanupTestCase() { intf.reset(); }

@@ -1,6 +1,7 @@
 #include "FakeService.h"
 #include "Packets.h"
 #include "account/cUserBasicUnit.h"
+#include "app/WindowRequestFeedback.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
@@ -377,7 +378,8 @@ private slots:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     messagebox::startRecording();
-    TcIntf intf;
+    WindowRequestFeedback requestFeedback;
+    TcIntf intf{requestFeedback};
     UserBasicFormTest test(intf);
     const int failures = QTest::qExec(&test, argc, argv);
     return failures == 0 ? 0 : 1;
