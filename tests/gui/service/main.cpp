@@ -4,14 +4,12 @@
 #include <QTest>
 
 int runHttpPostTests(int argc, char** argv);
-int runProcessFormTests(int argc, char** argv);
 int runWireVersionTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     messagebox::startRecording();
     int failures = runHttpPostTests(argc, argv);
-    failures += runProcessFormTests(argc, argv);
     failures += runWireVersionTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

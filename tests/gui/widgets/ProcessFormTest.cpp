@@ -53,9 +53,6 @@ private slots:
     }
 };
 
-int runProcessFormTests(int argc, char** argv) {
-    ProcessFormTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ProcessFormTest)
 
 #include "ProcessFormTest.moc"
