@@ -13,14 +13,17 @@ constexpr std::string_view courseLessonPrefix = "lesson-";
 constexpr std::string_view freeLessonPrefix = "lesson-free-";
 constexpr std::string_view videoSuffix = ".mp4";
 
-// The number between `prefix` and the suffix, when the name is exactly that.
+// The number between `prefix` and the suffix, when the name is exactly that, the number written as the
+// answers write it. Any other spelling of it (zeros in front) would make and keep one more video per
+// spelling.
 std::optional<std::int64_t> numberIn(std::string_view name, std::string_view prefix) {
     if (!name.starts_with(prefix) || !name.ends_with(videoSuffix)) return std::nullopt;
     const std::string_view digits =
         name.substr(prefix.size(), name.size() - prefix.size() - videoSuffix.size());
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value < 0)
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value < 0 ||
+        std::to_string(value) != digits)
         return std::nullopt;
     return value;
 }

@@ -3,7 +3,8 @@
 #include <string>
 
 // The remembered password never stands in the settings file in the clear. Its protected form is a mark
-// followed by the base64 text of the secret sealed with the user's key.
+// followed by the base64 text of the password, padded to a whole number of 64-byte blocks, sealed with the
+// user's key.
 
 // The protected text of a non-empty value; an empty value stays empty. Throws profile::WriteError naming the
 // key file when the user's key cannot be stored.

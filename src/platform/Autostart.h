@@ -30,7 +30,9 @@ bool autostartEntryExists(const AutostartEntry& entry);
 std::string autostartCommand(const std::filesystem::path& programPath);
 
 // On: writes the machine-wide entry when this user may, else the per-user one, and removes an entry of the
-// other scope so the program is not started twice. Off: removes both; a missing entry is no error.
+// other scope so the program is not started twice. On Windows the entry is the per-user one also when users
+// other than the system and the administrators may change the program file or its folder, as every user's
+// log-on would run what they put there. Off: removes both; a missing entry is no error.
 // Returns false, reporting nothing, when no place could be opened for the entry (on) or an entry could not be
 // removed (off). Throws std::runtime_error("Failed to set data for '<name>'") when a place opened but the
 // entry could not be written.

@@ -23,8 +23,10 @@ std::filesystem::path dataDirectory();
 // Windows what GetTempPathW gives.
 std::filesystem::path temporaryDirectory();
 
-// The folder for per-user runtime objects such as local sockets: $XDG_RUNTIME_DIR, else the temporary folder;
-// on Windows the local application data folder.
+// The folder for per-user runtime objects such as local sockets and locks: $XDG_RUNTIME_DIR, else a folder
+// "qvl-runtime-<uid>" in the temporary folder, made with mode 0700 and used only while it is a folder of this
+// user's that no one else may enter (std::system_error otherwise); on Windows the local application data
+// folder.
 std::filesystem::path runtimeDirectory();
 
 } // namespace platform

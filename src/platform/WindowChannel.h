@@ -27,7 +27,8 @@ enum class SendResult { Delivered, NoWindow };
 // caller forever. Blocks the calling thread, so it must not be the thread that serves the receiver.
 SendResult sendCopyData(const std::string& title, const CopyDataRecord& record);
 
-// Where the channel of `title` lives on this system: the path of the local socket (Linux), the window title
+// Where the channel of `title` lives on this system: the path of the local socket (Linux; std::system_error
+// when the runtime folder is not this user's own, and then no channel is offered or found), the window title
 // itself (Windows).
 std::filesystem::path windowChannelName(const std::string& title);
 

@@ -1,3 +1,5 @@
+// The bit-mask protocol options are deprecated, but they are the only ones a libcurl before 7.85 has.
+#define CURL_DISABLE_DEPRECATION
 #include "request/CurlLibrary.h"
 
 #include "platform/SharedLibrary.h"
@@ -36,6 +38,11 @@ const CurlLibrary* load() {
 }
 
 } // namespace
+
+bool CurlLibrary::limitToWebProtocols(CURL* curl) const {
+    if (set(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK) return true;
+    return set(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS)) == CURLE_OK;
+}
 
 const CurlLibrary* curlLibrary() {
     static const CurlLibrary* const loaded = load();

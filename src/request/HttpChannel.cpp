@@ -2,6 +2,7 @@
 
 #include "request/CurlEventDriver.h"
 #include "request/CurlLibrary.h"
+#include "request/Redirects.h"
 
 #include <QEventLoop>
 #include <QScopeGuard>
@@ -23,17 +24,11 @@ size_t collectBody(char* data, size_t size, size_t count, void* userData) {
     return bytes;
 }
 
-bool isRedirect(long status) {
-    return status >= 300 && status < 400 && status != 304 && status != 305;
-}
-
 HttpChannel::Result endedResult() {
     HttpChannel::Result result;
     result.ended = true;
     return result;
 }
-
-constexpr int kMaxRedirects = 15;
 
 } // namespace
 
@@ -71,13 +66,14 @@ struct HttpChannel::Channel {
 
 // One request, owned by the frame of post() that asked it.
 struct HttpChannel::Channel::Transfer {
-    std::string url;
+    Transfer(const std::string& url, const std::string& formBody, QEventLoop& waiting)
+        : exchange(url, true), body(formBody), loop(&waiting) {}
+
+    request::Exchange exchange;
     std::string body;
     QEventLoop* loop = nullptr;
-    // Redirects are followed here rather than by curl, so that each request carries exactly its own header
-    // lines: the POST its form headers, a redirected GET none of them.
-    bool post = true;
-    int redirects = 0;
+    // Set when the request goes out; its time waiting its turn does not count.
+    std::chrono::steady_clock::time_point deadline;
     Result result;
     bool finished = false;
     bool ended = false;
@@ -89,7 +85,7 @@ HttpChannel::Channel::Channel(const CurlLibrary& lib, Options options)
     curl_ = lib_.easy_init();
     // The in-memory cookie engine lives with the handle, so cookies the service sets are sent back
     // for the rest of the run.
-    lib_.easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
+    lib_.set(curl_, CURLOPT_COOKIEFILE, "");
 }
 
 HttpChannel::Channel::~Channel() {
@@ -100,10 +96,7 @@ HttpChannel::Channel::~Channel() {
 HttpChannel::Result HttpChannel::Channel::post(const std::string& url, const std::string& formBody) {
     if (ended_) return endedResult();
     QEventLoop loop;
-    Transfer transfer;
-    transfer.url = url;
-    transfer.body = formBody;
-    transfer.loop = &loop;
+    Transfer transfer(url, formBody, loop);
     open_.push_back(&transfer);
     const auto handedBack = qScopeGuard([&] { std::erase(open_, &transfer); });
     waiting_.push_back(&transfer);
@@ -137,24 +130,30 @@ void HttpChannel::Channel::startNext() {
     if (waiting_.empty()) return;
     out_ = waiting_.front();
     waiting_.pop_front();
+    out_->deadline = std::chrono::steady_clock::now() + options_.exchangeLimit;
     startHop(*out_);
 }
 
 void HttpChannel::Channel::startHop(Transfer& transfer) {
     CURL* curl = curl_;
+    const request::Exchange& exchange = transfer.exchange;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(transfer.deadline - std::chrono::steady_clock::now());
     // Every option is set anew for each request; the handle is not reset, which would switch off its cookies.
-    lib_.easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
+    if (!request::isWebAddress(exchange.url()) || !lib_.limitToWebProtocols(curl) || left.count() <= 0)
+        return finish(transfer);
+    lib_.set(curl, CURLOPT_URL, exchange.url().c_str());
     // The exchange is HTTP/1.1 with its own header lines; over https curl would otherwise offer HTTP/2.
-    lib_.easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    lib_.set(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     std::vector<std::string> lines = {"Accept: */*"};
-    if (transfer.post) {
-        lib_.easy_setopt(curl, CURLOPT_POST, 1L);
-        lib_.easy_setopt(curl, CURLOPT_POSTFIELDS, transfer.body.data());
-        lib_.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+    if (exchange.post()) {
+        lib_.set(curl, CURLOPT_POST, 1L);
+        lib_.set(curl, CURLOPT_POSTFIELDS, transfer.body.data());
+        lib_.set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
         lines.push_back("Content-Type: application/x-www-form-urlencoded");
         lines.push_back("Content-Length: " + std::to_string(transfer.body.size()));
     } else {
-        lib_.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        lib_.set(curl, CURLOPT_HTTPGET, 1L);
     }
     lines.push_back("Accept-Encoding: gzip, deflate");
     lines.push_back("User-Agent: " + options_.userAgent);
@@ -162,21 +161,21 @@ void HttpChannel::Channel::startHop(Transfer& transfer) {
     lines.push_back("Expect:");
     for (const auto& line : lines)
         headers_ = lib_.slist_append(headers_, line.c_str());
-    lib_.easy_setopt(curl, CURLOPT_HTTPHEADER, headers_);
+    lib_.set(curl, CURLOPT_HTTPHEADER, headers_);
     // Lets curl undo gzip and deflate; the header line above already asks for them.
-    lib_.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    lib_.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    lib_.set(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    lib_.set(curl, CURLOPT_FAILONERROR, 1L);
     // No connection outlives its request, although the header asks for a lasting one.
-    lib_.easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    lib_.easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    lib_.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.networkWait.count()));
-    lib_.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib_.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.networkWait.count()));
-    lib_.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    lib_.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib_.set(curl, CURLOPT_FRESH_CONNECT, 1L);
+    lib_.set(curl, CURLOPT_FORBID_REUSE, 1L);
+    lib_.set(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.networkWait.count()));
+    lib_.set(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib_.set(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.networkWait.count()));
+    lib_.set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    lib_.set(curl, CURLOPT_NOSIGNAL, 1L);
     sink_ = BodySink{{}, options_.maxBodyBytes};
-    lib_.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    lib_.easy_setopt(curl, CURLOPT_WRITEDATA, &sink_);
+    lib_.set(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    lib_.set(curl, CURLOPT_WRITEDATA, static_cast<void*>(&sink_));
     if (!driver_.add(curl)) {
         stopHop();
         finish(transfer);
@@ -190,18 +189,17 @@ void HttpChannel::Channel::hopFinished(CURLcode code) {
     lib_.easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
     transfer.result.status = status;
     if (code == CURLE_OK && status < 400) {
-        if (!isRedirect(status)) {
+        char* location = nullptr;
+        lib_.easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
+        switch (transfer.exchange.answered(status, location)) {
+        case request::Exchange::Next::Done:
             transfer.result.ok = true;
             transfer.result.body = std::move(sink_.body);
-        } else if (char* location = nullptr;
-                   lib_.easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location &&
-                   transfer.redirects < kMaxRedirects) {
-            ++transfer.redirects;
-            transfer.url = location;
-            // As browsers do: 301, 302 and 303 go on as GET; 307 and 308 repeat the POST.
-            if (status != 307 && status != 308) transfer.post = false;
-            startHop(transfer);
-            return;
+            break;
+        case request::Exchange::Next::Follow:
+            return startHop(transfer);
+        case request::Exchange::Next::Fail:
+            break;
         }
     }
     finish(transfer);
@@ -210,7 +208,7 @@ void HttpChannel::Channel::hopFinished(CURLcode code) {
 // Takes the handle out of the driver, which stops its transfer if it is still running.
 void HttpChannel::Channel::stopHop() {
     driver_.remove(curl_);
-    lib_.easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
+    lib_.set(curl_, CURLOPT_HTTPHEADER, nullptr);
     lib_.slist_free_all(headers_);
     headers_ = nullptr;
 }

@@ -15,6 +15,9 @@ public:
         std::string userAgent;
         // Each wait on the network (connecting, sending, receiving) gives up after this long.
         std::chrono::seconds networkWait{60};
+        // The whole exchange, redirects included, gives up after this long, however steadily a slow server
+        // keeps it alive; the requests waiting their turn behind it would wait as long.
+        std::chrono::milliseconds exchangeLimit = std::chrono::minutes(3);
         // A decoded answer body larger than this is a failure rather than memory without end.
         std::size_t maxBodyBytes = 64u << 20;
     };
@@ -33,7 +36,8 @@ public:
     HttpChannel& operator=(const HttpChannel&) = delete;
 
     // POSTs a form body to `url`. Fails on a network error, a final status of 400 or above, more than
-    // 15 redirects or an over-large body; ends (see end) when the application is told to quit meanwhile.
+    // 15 redirects, a redirect to anything but http or https or from https to http, an exchange over its
+    // time limit or an over-large body; ends (see end) when the application is told to quit meanwhile.
     // Call on the user-interface thread.
     Result post(const std::string& url, const std::string& formBody);
 

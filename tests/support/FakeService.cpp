@@ -311,7 +311,17 @@ void FakeService::serve(int fd) {
                 }
             }
             if (answer.cutAfter && *answer.cutAfter < out.size()) out.resize(*answer.cutAfter);
-            bool alive = sendAll(fd, out.data(), out.size());
+            bool alive = true;
+            if (answer.trickle.count() > 0) {
+                for (std::size_t at = 0; alive && at < out.size(); ++at) {
+                    std::unique_lock pause(mutex_);
+                    if (stopped_.wait_for(pause, answer.trickle, [&] { return stopping_; })) break;
+                    pause.unlock();
+                    alive = sendAll(fd, out.data() + at, 1);
+                }
+            } else {
+                alive = sendAll(fd, out.data(), out.size());
+            }
             if (answer.endless) {
                 std::string chunk(64 * 1024, 'x');
                 while (alive) {

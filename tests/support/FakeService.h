@@ -39,11 +39,12 @@ struct ScriptedAnswer {
     std::string body;
     ContentCoding coding = ContentCoding::Identity;
     bool chunked = false;
-    std::chrono::milliseconds delay{0};  // before anything is sent
-    std::optional<std::string> raw;      // sent byte for byte instead of a built answer
-    std::optional<std::size_t> cutAfter; // close the connection after this many bytes of the answer
-    bool neverAnswer = false;            // keep the connection open without a byte until the service stops
-    bool endless = false;                // after the headers, send body bytes until the peer goes away
+    std::chrono::milliseconds delay{0};   // before anything is sent
+    std::optional<std::string> raw;       // sent byte for byte instead of a built answer
+    std::optional<std::size_t> cutAfter;  // close the connection after this many bytes of the answer
+    bool neverAnswer = false;             // keep the connection open without a byte until the service stops
+    bool endless = false;                 // after the headers, send body bytes until the peer goes away
+    std::chrono::milliseconds trickle{0}; // between one byte of the answer and the next
 
     static ScriptedAnswer ok(std::string body, std::string contentType = "text/xml");
     static ScriptedAnswer withStatus(int code, std::string body = {});

@@ -1,5 +1,6 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/Paths.h"
 #include "platform/ReplacementNames.h"
 #include "platform/WriteBuffer.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -29,6 +31,34 @@ std::string folderOf(const std::string& path) {
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The lock of a folder's replacements is a file in this user's runtime folder, named after the folder's
+// identity (device and inode), so that every spelling of the path meets the same one. No other user can open
+// it, whereas a lock on the folder itself, or on a file in a folder others may read, could be held by anyone
+// who can read there, freezing this user's writes. -1 where it cannot be had (no runtime folder of this
+// user's own): writers then go unordered, and the rename still keeps every file whole.
+int lockFolder(int folder) {
+    struct stat identity {};
+    if (::fstat(folder, &identity) != 0) return -1;
+    std::filesystem::path runtime;
+    try {
+        runtime = runtimeDirectory();
+    } catch (const std::system_error&) {
+        return -1;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "qvl-folder-%llx-%llx.lock",
+                  static_cast<unsigned long long>(identity.st_dev),
+                  static_cast<unsigned long long>(identity.st_ino));
+    const int lock = ::open((runtime / name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0) return -1;
+    int locked;
+    while ((locked = ::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0) return lock;
+    ::close(lock);
+    return -1;
 }
 
 // Under the folder lock no other writer of the target is at work, so a temporary file of its name is one a
@@ -67,6 +97,7 @@ private:
     // Empty while the temporary file has no name.
     std::string temporary_;
     int folder_ = -1;
+    int lock_ = -1;
     int fd_ = -1;
     WriteBuffer buffer_{[this](std::string_view bytes) { writeAll(bytes); }};
 };
@@ -74,21 +105,20 @@ private:
 FileReplacement::Backend::Backend(std::string target) : target_(std::move(target)) {
     folder_ = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) fail("open folder");
-    // Where the file system offers no locks, writers go unordered as before; the rename still keeps
-    // every file whole.
-    int locked;
-    while ((locked = ::flock(folder_, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked == 0) removeLeftTemporaries(folder_, fileNameOf(target_));
+    lock_ = lockFolder(folder_);
+    if (lock_ >= 0) removeLeftTemporaries(folder_, fileNameOf(target_));
     // An unnamed file vanishes with a writer that is killed before commit(); it gets its name only there.
     fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
-        temporary_ = target_ + ".XXXXXX";
-        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+        do {
+            temporary_ = folderOf(target_) + "/" + temporaryName(fileNameOf(target_));
+            fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd_ < 0 && errno == EEXIST);
     }
     if (fd_ < 0) {
         const int savedErrno = errno;
         temporary_.clear();
+        if (lock_ >= 0) ::close(lock_);
         ::close(folder_);
         errno = savedErrno;
         fail("create temporary file");
@@ -98,6 +128,7 @@ FileReplacement::Backend::Backend(std::string target) : target_(std::move(target
 FileReplacement::Backend::~Backend() {
     if (fd_ >= 0) ::close(fd_);
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (lock_ >= 0) ::close(lock_);
     ::close(folder_);
 }
 

@@ -1,7 +1,13 @@
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -38,7 +44,20 @@ std::filesystem::path temporaryDirectory() {
 }
 
 std::filesystem::path runtimeDirectory() {
-    return fromEnvironment("XDG_RUNTIME_DIR", temporaryDirectory());
+    const char* session = std::getenv("XDG_RUNTIME_DIR");
+    if (session != nullptr && *session != '\0') return session;
+    // The temporary folder is shared, and any user can make a folder of this name first: it is used only when
+    // it is this user's own and nobody else's to enter.
+    const std::filesystem::path folder =
+        temporaryDirectory() / ("qvl-runtime-" + std::to_string(::geteuid()));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::system_error(errno, std::generic_category(), "make runtime folder");
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        throw std::system_error(errno, std::generic_category(), "runtime folder");
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        throw std::system_error(EACCES, std::generic_category(), "runtime folder not this user's own");
+    return folder;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/WindowChannel.h"
 
 #include "platform/Paths.h"
+#include "platform/linux/CopyDataFrame.h"
 #include "platform/linux/LocalSocket.h"
 
 #include <QCryptographicHash>
@@ -10,10 +11,12 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QtEndian>
 
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <optional>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -22,28 +25,28 @@ using localsocket::Clock;
 using localsocket::Socket;
 using namespace std::chrono_literals;
 
-// A record travels as dwData (8 bytes), cbData (4 bytes), both little-endian, then cbData bytes; one record
-// per connection, answered by one acknowledgement byte once the receiver has handled it.
-constexpr std::size_t headerSize = 12;
-constexpr quint32 largestRecord = 1024 * 1024;
+// A record (CopyDataFrame.h) is answered by one acknowledgement byte once the receiver has handled it.
 constexpr char acknowledgement = 1;
 constexpr auto connectWait = 5s;
 constexpr auto handlingWait = 30s;
 // A peer that connects and then says nothing must not hold a connection for the life of the program.
 constexpr auto idleConnectionWait = 30s;
 
-// The kernel tells who is at the other end, so a name squatted by another user (possible when the runtime
-// folder falls back to a shared temporary folder) is never talked to.
-Socket connectToWindow(const std::string& title) {
-    Socket socket = localsocket::connectTo(windowChannelName(title).string(), connectWait);
-    return localsocket::peerIsThisUser(socket) ? std::move(socket) : Socket{};
+// Where the channel can live at all: nowhere while the runtime folder is another user's.
+std::optional<std::string> channelPath(const std::string& title) {
+    try {
+        return windowChannelName(title).string();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
-std::string frameOf(const CopyDataRecord& record) {
-    std::string frame(headerSize, '\0');
-    qToLittleEndian<quint64>(record.dwData, frame.data());
-    qToLittleEndian<quint32>(static_cast<quint32>(record.data.size()), frame.data() + 8);
-    return frame + record.data;
+// The kernel tells who is at the other end, so a socket some other user put there is never talked to.
+Socket connectToWindow(const std::string& title) {
+    const std::optional<std::string> path = channelPath(title);
+    if (!path) return Socket{};
+    Socket socket = localsocket::connectTo(*path, connectWait);
+    return localsocket::peerIsThisUser(socket) ? std::move(socket) : Socket{};
 }
 
 // One connection the receiver took: it gathers one record, hands it over, answers and ends. Anything that
@@ -61,18 +64,21 @@ public:
 
 private:
     void takeArrived() {
-        const bool open = localsocket::readArrived(socket_, frame_, headerSize + largestRecord + 1);
-        if (frame_.size() >= headerSize) {
-            const quint32 cbData = qFromLittleEndian<quint32>(frame_.data() + 8);
-            const std::size_t frameSize = headerSize + cbData;
-            if (cbData > largestRecord || frame_.size() > frameSize) return end();
-            if (frame_.size() == frameSize) return handOver();
+        const bool open =
+            localsocket::readArrived(socket_, frame_, copydata::kHeaderSize + copydata::kLargestRecord + 1);
+        switch (copydata::gathered(frame_)) {
+        case copydata::Gathered::Whole:
+            return handOver();
+        case copydata::Gathered::Broken:
+            return end();
+        case copydata::Gathered::Partial:
+            break;
         }
         if (!open) end();
     }
 
     void handOver() {
-        const CopyDataRecord record{qFromLittleEndian<quint64>(frame_.data()), frame_.substr(headerSize)};
+        const CopyDataRecord record = copydata::recordOf(frame_);
         // The handler may destroy the receiver, and with it this connection and the handler kept there.
         const QPointer<Connection> alive(this);
         const CopyDataReceiver::Handler handle = handle_;
@@ -115,7 +121,8 @@ SendResult sendCopyData(const std::string& title, const CopyDataRecord& record) 
     const Socket socket = connectToWindow(title);
     if (!socket.isOpen()) return SendResult::NoWindow;
     const Clock::time_point deadline = Clock::now() + handlingWait;
-    if (localsocket::sendAll(socket, frameOf(record), deadline)) localsocket::waitReadable(socket, deadline);
+    if (localsocket::sendAll(socket, copydata::frameOf(record), deadline))
+        localsocket::waitReadable(socket, deadline);
     return SendResult::Delivered;
 }
 
@@ -152,7 +159,9 @@ public:
 
 CopyDataReceiver::CopyDataReceiver(const std::string& title, Handler onReceived)
     : backend_(std::make_unique<Backend>(std::move(onReceived))) {
-    const std::string path = windowChannelName(title).string();
+    const std::optional<std::string> found = channelPath(title);
+    if (!found) return;
+    const std::string& path = *found;
     // Two programs starting at the same moment must not both find the name free.
     QLockFile lock(QFile::decodeName((path + ".lock").c_str()));
     if (!lock.tryLock(connectWait) || windowExists(title)) return;

@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The entries are values of the Run keys, which the system reads at log-on, one command line each.
 namespace platform {
@@ -59,6 +64,76 @@ bool removeEntry(const AutostartEntry& entry) {
     return removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND;
 }
 
+// Rights that let a holder put another program in the place of the one there.
+constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD | DELETE |
+                                      WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+// Those who may change a program that every user's log-on runs: the system, the administrators, the installer
+// service, and this user, who can write the machine's Run key only as an administrator.
+class Administering {
+public:
+    Administering() {
+        HANDLE token = nullptr;
+        if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+            DWORD size = 0;
+            ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+            user_.resize(size);
+            if (size == 0 || !::GetTokenInformation(token, TokenUser, user_.data(), size, &size))
+                user_.clear();
+            ::CloseHandle(token);
+        }
+        PSID installer = nullptr;
+        if (::ConvertStringSidToSidW(L"S-1-5-80-956008885-3418522649-1831038044-1851741499-3155930431",
+                                     &installer))
+            installer_.reset(installer);
+    }
+
+    bool includes(PSID sid) const {
+        if (::IsWellKnownSid(sid, WinLocalSystemSid) || ::IsWellKnownSid(sid, WinBuiltinAdministratorsSid))
+            return true;
+        if (installer_ && ::EqualSid(sid, installer_.get())) return true;
+        return !user_.empty() && ::EqualSid(sid, reinterpret_cast<const TOKEN_USER*>(user_.data())->User.Sid);
+    }
+
+private:
+    struct LocalFreed {
+        void operator()(void* p) const { ::LocalFree(p); }
+    };
+    std::vector<unsigned char> user_;
+    std::unique_ptr<void, LocalFreed> installer_;
+};
+
+// True when nobody but those administering the machine may change the file or folder at `path`: its owner and
+// every entry of its access list that grants a right to change it. A place whose security cannot be read
+// counts as changeable.
+bool onlyAdministeringMayChange(const std::filesystem::path& path, const Administering& administering) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const std::unique_ptr<void, decltype(&::LocalFree)> freed(descriptor, &::LocalFree);
+    // No access list at all lets everyone do everything.
+    if (!dacl || !owner || !administering.includes(owner)) return false;
+    ACL_SIZE_INFORMATION size{};
+    if (!::GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return false;
+    for (DWORD i = 0; i < size.AceCount; ++i) {
+        void* entry = nullptr;
+        if (!::GetAce(dacl, i, &entry)) return false;
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        if ((header->AceFlags & INHERIT_ONLY_ACE) != 0 || header->AceType == ACCESS_DENIED_ACE_TYPE) continue;
+        // Kinds of entry read here are only the plain ones; any other could grant anything.
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return false;
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if ((allowed->Mask & kChangeRights) != 0 &&
+            !administering.includes(const_cast<DWORD*>(&allowed->SidStart)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AutostartEntry autostartEntry(const std::filesystem::path& programPath, AutostartScope scope) {
@@ -84,7 +159,15 @@ bool setAutostart(const std::filesystem::path& programPath, bool on) {
         const bool machineWideGone = removeEntry(machineWide);
         return removeEntry(perUser) && machineWideGone;
     }
-    for (const auto& [entry, other] : {std::pair{machineWide, perUser}, std::pair{perUser, machineWide}}) {
+    // Every user's log-on would run whatever an ordinary user put in place of a program they may change, so
+    // such a program starts with this user's log-on only.
+    const Administering administering;
+    const bool guarded = onlyAdministeringMayChange(programPath, administering) &&
+                         onlyAdministeringMayChange(programPath.parent_path(), administering);
+    std::vector<std::pair<AutostartEntry, AutostartEntry>> places;
+    if (guarded) places.emplace_back(machineWide, perUser);
+    places.emplace_back(perUser, machineWide);
+    for (const auto& [entry, other] : places) {
         const OpenKey key(entry.scope, KEY_SET_VALUE, Missing::Made);
         if (!key.get()) continue;
         writeEntry(entry, programPath, key.get());

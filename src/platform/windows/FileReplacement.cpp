@@ -37,10 +37,15 @@ private:
     HANDLE handle_;
 };
 
+// How long a writer waits for the folder lock before it goes on without it.
+constexpr DWORD kLockWaitMilliseconds = 5000;
+
 // Windows locks no folder, and a lock file would stay in the folder for all to see, so the folder lock is a
 // named mutex. It is named after the folder's identity (its volume and file index), so every spelling of the
-// path meets the same one, and the system releases it when its holder dies. Where it cannot be had (another
-// user holds one of that name), writers go unordered; the replacement still keeps every file whole.
+// path meets the same one, and the system releases it when its holder dies. It lives in the session's own
+// namespace, where no other session can take the name, and it is waited for a few seconds at most, so that no
+// holder can freeze a write for good. Where it cannot be had, writers go unordered; the replacement still
+// keeps every file whole.
 class FolderLock {
 public:
     explicit FolderLock(const std::filesystem::path& folder) {
@@ -54,11 +59,11 @@ public:
             throwLastError("open folder");
         }
         wchar_t name[96];
-        std::swprintf(name, sizeof name / sizeof *name, L"Global\\qvl-folder-lock-%08lx-%08lx%08lx",
+        std::swprintf(name, sizeof name / sizeof *name, L"Local\\qvl-folder-lock-%08lx-%08lx%08lx",
                       info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
         mutex_ = ::CreateMutexW(nullptr, FALSE, name);
         if (!mutex_) return;
-        const DWORD waited = ::WaitForSingleObject(mutex_, INFINITE);
+        const DWORD waited = ::WaitForSingleObject(mutex_, kLockWaitMilliseconds);
         // An abandoned mutex is owned all the same: its holder was killed.
         held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     }
@@ -80,7 +85,8 @@ private:
 // writer left when it was killed between unmarking it for deletion and putting it in place.
 void removeLeftTemporaries(const std::filesystem::path& folder, const std::wstring& targetName) {
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW((folder / (targetName + L".*")).c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(
+        (folder / (windows::widen(temporaryNamePrefix(windows::narrow(targetName))) + L"*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (isTemporaryName(windows::narrow(found.cFileName), windows::narrow(targetName)))

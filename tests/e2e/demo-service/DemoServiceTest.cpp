@@ -238,6 +238,10 @@ const std::vector<Step> steps = {
         .has({"Content-Range: bytes 0-11/", "Content-Length: 12"}),
     get("video of no lesson", "/media/lessons/lesson-999999.mp4").status(404),
     get("video of a header row", "/media/lessons/lesson-1001.mp4").status(404),
+    // A lesson is served under its one name only: each other spelling would make and keep a video of its own.
+    get("lesson name zero-padded", "/media/lessons/lesson-01002.mp4").status(404),
+    get("lesson name padded long", "/media/lessons/lesson-0000001002.mp4").status(404),
+    get("free lesson name zero-padded", "/media/lessons/lesson-free-02.mp4").status(404),
     get("missing picture", "/media/pictures/none.jpg").status(404),
 
     // Profile and its update (on demo3, whose password changes).

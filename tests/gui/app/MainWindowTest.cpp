@@ -149,7 +149,7 @@ private slots:
 
         QCOMPARE(stored("cRememberPassword"), std::string("1"));
         QCOMPARE(stored("cUser"), std::string("alice"));
-        QVERIFY(stored("cPasswd").starts_with("qvlp1:"));
+        QVERIFY(stored("cPasswd").starts_with("qvlp2:"));
         QCOMPARE(mainForm->ReadSetting("cPasswd", ""), std::string("pw1"));
 
         // Signed in, but no room is open yet.
@@ -225,7 +225,7 @@ private slots:
             QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
             QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
         });
-        QVERIFY(stored("cPasswd").starts_with("qvlp1:"));
+        QVERIFY(stored("cPasswd").starts_with("qvlp2:"));
         QVERIFY(stored("cPasswd").find("pw1") == std::string::npos);
         QCOMPARE(mainForm->ReadSetting("cPasswd", ""), std::string("pw1"));
     }

@@ -2,6 +2,7 @@
 #include "app/SettingProtection.h"
 #include "app/SettingsFile.h"
 #include "platform/ProfileFile.h"
+#include "platform/SecretProtection.h"
 #include "widgets/MessageBox.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <set>
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -30,11 +33,23 @@ private slots:
     void passwordIsStoredOnlyInProtectedForm() {
         settings::write("cPasswd", "secret 密");
         const std::string raw = stored("cPasswd");
-        QVERIFY(raw.starts_with("qvlp1:"));
+        QVERIFY(raw.starts_with("qvlp2:"));
         QVERIFY(raw.find("secret") == std::string::npos);
         QCOMPARE(settings::read("cPasswd", ""), std::string("secret 密"));
         settings::write("cUser", "bob");
         QCOMPARE(stored("cUser"), std::string("bob"));
+    }
+
+    // The stored text tells nothing finer of the password's length than the padding's band.
+    void passwordLengthDoesNotShow() {
+        std::set<std::size_t> sizes;
+        for (const std::size_t length : {1, 8, 27, 63})
+            sizes.insert(ProtectSettingText(std::string(length, 'p')).size());
+        QCOMPARE(sizes.size(), 1u);
+        for (const std::size_t length : {1, 8, 27, 63, 64, 200}) {
+            const std::string password(length, 'p');
+            QCOMPARE(UnprotectSettingText(ProtectSettingText(password)), password);
+        }
     }
 
     void storedPasswordForms_data() {
@@ -43,8 +58,16 @@ private slots:
         QTest::newRow("plain value of an earlier version") << QByteArray("old pw") << QByteArray("old pw");
         QTest::newRow("empty") << QByteArray("") << QByteArray("");
         QTest::newRow("not base64") << QByteArray("qvlp1:@@@") << QByteArray("");
+        QTest::newRow("sealed unpadded by the earlier version")
+            << QByteArray("qvlp1:") + QByteArray::fromStdString(platform::protectSecret("old pw")).toBase64()
+            << QByteArray("old pw");
+        QTest::newRow("padding missing")
+            << QByteArray("qvlp2:") + QByteArray::fromStdString(platform::protectSecret("no pad")).toBase64()
+            << QByteArray("");
         QTest::newRow("sealed by another key")
             << QByteArray("qvlp1:") + QByteArray(60, 'A').toBase64() << QByteArray("");
+        QTest::newRow("padded, sealed by another key")
+            << QByteArray("qvlp2:") + QByteArray(60, 'A').toBase64() << QByteArray("");
     }
 
     void storedPasswordForms() {

@@ -1,12 +1,16 @@
 // A service that misbehaves in every way a network can: the client shows its one warning (or reads what is
-// readable), never crashes, keeps its memory bounded, and the next request works.
+// readable), never crashes, keeps its memory bounded, and the next request works. The table runs twice: with
+// the system's libcurl, and with a stand-in for one older than 7.85 that refuses to limit protocols by name.
 #include "FakeService.h"
 #include "Packets.h"
 #include "app/WindowRequestFeedback.h"
+#include "request/HttpGet.h"
 #include "service/cIntfUnit.h"
 #include "widgets/MessageBox.h"
 
+#include <QDir>
 #include <QTest>
+#include <fstream>
 
 using namespace testsupport;
 
@@ -86,6 +90,21 @@ const std::vector<HostileCase>& cases() {
         {"redirect to another port",
          [](FakeService& other) { return ScriptedAnswer::redirect(307, other.baseUrl() + "/v1/room"); },
          Outcome::ReadOpen},
+        {"redirect to a local file",
+         [](FakeService&) {
+             // A readable packet, so that only the refusal tells it from an answer.
+             const std::string path = QDir::temp().filePath("qvl-hostile-packet.xml").toStdString();
+             std::ofstream(path, std::ios::binary) << packetWithRows(1);
+             return ScriptedAnswer::redirect(302, "file://" + path);
+         },
+         Outcome::Warned},
+        {"trickles past the exchange's time limit",
+         [](FakeService&) {
+             auto a = ScriptedAnswer::ok(packetWithRows(1));
+             a.trickle = std::chrono::milliseconds(40);
+             return a;
+         },
+         Outcome::Warned},
         {"status line of garbage", [](FakeService&) { return raw("GARBAGE \x01\x02\r\n\r\n"); },
          Outcome::Warned},
         {"ten thousand header lines",
@@ -140,6 +159,7 @@ private slots:
 
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.networkWait = std::chrono::seconds(2);
+        options.exchangeLimit = std::chrono::seconds(5);
         WindowRequestFeedback requestFeedback;
         TcIntf intf(requestFeedback, options);
         auto answer = intf.HttpPost(service.baseUrl() + "/v1/room", {"k"}, {"KEY"}, QStringLiteral("NO"));
@@ -160,6 +180,26 @@ private slots:
         auto next = intf.HttpPost(service.baseUrl() + "/v1/catalog", {"k"}, {"KEY"}, QStringLiteral("NO"));
         QCOMPARE(next->RecordCount(), 2);
         QVERIFY(messagebox::takeRecorded().empty());
+    }
+
+    // A picture address the service names is fetched only from the web, directly or after a redirect.
+    void picturesComeFromTheWebOnly() {
+        const std::string path = QDir::temp().filePath("qvl-hostile-picture.jpg").toStdString();
+        std::ofstream(path, std::ios::binary) << "\xFF\xD8 a local file";
+        FakeService service;
+        service.route("/p.jpg", ScriptedAnswer::redirect(302, "file://" + path));
+        const std::atomic<bool> stopping{false};
+        for (const std::string& url : {"file://" + path, service.baseUrl() + "/p.jpg"}) {
+            std::string written;
+            QVERIFY(!request::get(
+                url, {},
+                [&](const char* data, std::size_t size) {
+                    written.append(data, size);
+                    return true;
+                },
+                stopping));
+            QVERIFY2(written.find("a local file") == std::string::npos, url.c_str());
+        }
     }
 };
 

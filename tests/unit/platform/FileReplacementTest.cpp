@@ -42,20 +42,28 @@ TEST(FileReplacement, AFolderThatIsNotThereIsAnError) {
     EXPECT_THROW(platform::FileReplacement(folder.file("missing") / "settings.ini"), std::system_error);
 }
 
-TEST(FileReplacement, TakingTheLockRemovesTheTemporaryFilesAKilledWriterLeft) {
+TEST(FileReplacement, TakingTheLockRemovesTheTemporaryFilesAKilledWriterLeftAndNothingElse) {
     TempFolder folder;
     const fs::path path = folder.file("settings.ini");
-    // What a writer killed between naming its file and renaming it leaves, and files that only look alike.
-    for (const char* name :
-         {"settings.ini.Ab3xY9", "settings.ini.bak", "settings.ini.Ab3xY9z", "other.ini.Ab3xY9"})
-        writeFile(folder.file(name), "left");
+    // What a writer killed between naming its file and renaming it leaves, and the learner's own files that
+    // only look alike.
+    const std::vector<std::string> own = {"settings.ini.Ab3xY9",          "settings.ini.backup",
+                                          "settings.ini.2024v1",          "settings.ini.bak",
+                                          ".settings.ini.qvl-new-Ab3xY9", ".other.ini.qvl-new-Ab3xY9Ab3xY9"};
+    for (const std::string& name : own)
+        writeFile(folder.file(name), "mine");
+    writeFile(folder.file(".settings.ini.qvl-new-Ab3xY9Ab3xY9"), "left");
 
     platform::FileReplacement replacement(path);
     replacement.write("[qvl_v1]\ncUser=new\n");
     replacement.commit();
 
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"other.ini.Ab3xY9", "settings.ini",
-                                                                "settings.ini.Ab3xY9z", "settings.ini.bak"}));
+    std::vector<std::string> expected = own;
+    expected.push_back("settings.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.path()), expected);
+    for (const std::string& name : own)
+        EXPECT_EQ(readFile(folder.file(name)), "mine") << name;
     EXPECT_EQ(readFile(path), "[qvl_v1]\ncUser=new\n");
 }
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -148,6 +153,23 @@ TEST(ProfileFile, RefusedWritesThrowAndLeaveTheOldFile) {
     EXPECT_TRUE(fs::is_directory(folderPath));
     EXPECT_THROW(profile::writeValue(folder.file("missing/settings.ini"), "s", "k", "v"),
                  profile::WriteError);
+}
+
+// Any user who can open the settings folder can lock it (~/.config is 0755 under the usual umask); the first
+// write, on the user-interface thread, must not wait for them.
+TEST(ProfileFile, ALockSomeoneHoldsOnTheFolderDoesNotHoldTheWrite) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.ini");
+    const int other = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    auto written =
+        std::async(std::launch::async, [&] { profile::writeValue(path, "qvl_v1", "cUser", "ann"); });
+    const bool done = written.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::close(other);
+    written.get();
+    EXPECT_TRUE(done) << "the write waited for the folder's lock";
+    EXPECT_EQ(profile::readValue(path, "qvl_v1", "cUser").value_or(""), "ann");
 }
 
 TEST(ProfileFile, ConcurrentWritersNeverLeaveATornFile) {

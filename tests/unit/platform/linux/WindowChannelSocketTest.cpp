@@ -8,11 +8,13 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 using platform::CopyDataReceiver;
@@ -41,6 +43,29 @@ TEST(WindowChannelSocket, ReplacesASocketLeftByAProgramThatEndedWithoutClosingIt
     ASSERT_TRUE(receiver.isListening());
     EXPECT_EQ(sendWhileServing({0, playTextBytes()}), SendResult::Delivered);
     EXPECT_EQ(recorder.records.size(), 1u);
+}
+
+// Without a session runtime folder, a folder another user made first under the fallback's name (here: one
+// open to all) is not used: no receiver listens there and no sender talks there.
+TEST(WindowChannelSocket, ARuntimeFolderTakenByAnotherIsNotUsed) {
+    TempFolder tmp;
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const std::filesystem::path taken = tmp.path() / ("qvl-runtime-" + std::to_string(::geteuid()));
+    ASSERT_EQ(::mkdir(taken.c_str(), 0777), 0);
+    ::chmod(taken.c_str(), 0777);
+    {
+        Recorder recorder;
+        CopyDataReceiver receiver(kChannelTitle, recorder.handler());
+        EXPECT_FALSE(receiver.isListening());
+        EXPECT_FALSE(platform::windowExists(kChannelTitle));
+        EXPECT_EQ(platform::sendCopyData(kChannelTitle, {0, playTextBytes()}), SendResult::NoWindow);
+        EXPECT_TRUE(std::filesystem::is_empty(taken));
+    }
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("TMPDIR", oldTmp.c_str(), 1);
 }
 
 // A peer that speaks the channel's bytes itself; -1 when it could not connect.

@@ -1,3 +1,4 @@
+#include "TestSystem.h"
 #include "platform/Autostart.h"
 #include "platform/windows/WideText.h"
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-const std::filesystem::path kProgram = L"C:\\Program Files\\Quorvel 课件\\qvlClient.exe";
-const std::wstring kCommand = L"\"C:\\Program Files\\Quorvel 课件\\qvlClient.exe\" Minimize";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Everyone may read the key and nothing else.
 constexpr wchar_t kReadOnly[] = L"D:P(A;;KR;;;WD)";
@@ -26,6 +25,15 @@ void setAccess(HKEY key, const wchar_t* sddl) {
     LocalFree(descriptor);
 }
 
+// Gives the file or folder the access list of `sddl`, this user staying its owner.
+void setFileAccess(const std::filesystem::path& place, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+    EXPECT_TRUE(SetFileSecurityW(place.c_str(), DACL_SECURITY_INFORMATION, descriptor));
+    LocalFree(descriptor);
+}
+
 // The value of the Run key below `root`, empty when missing.
 std::wstring runValue(HKEY root, const std::wstring& name) {
     wchar_t data[1024] = {};
@@ -36,10 +44,15 @@ std::wstring runValue(HKEY root, const std::wstring& name) {
 }
 
 // The process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER point at two keys of a fresh test key, each with an
-// empty Run key, so the test neither needs nor touches the machine's own entries.
+// empty Run key, so the test neither needs nor touches the machine's own entries. The program lies in a
+// folder with blanks and Chinese in its name that only this user and the system may change.
 class AutostartRunKeys : public testing::Test {
 protected:
     void SetUp() override {
+        std::filesystem::create_directory(programs.path() / L"Quorvel 课件");
+        program = programs.path() / L"Quorvel 课件" / L"qvlClient.exe";
+        writeFile(program, "MZ");
+        command = L"\"" + program.wstring() + L"\" Minimize";
         std::random_device random;
         base = L"Software\\QvlPlatformTests\\" + std::to_wstring(random());
         machine = redirect(HKEY_LOCAL_MACHINE, L"\\Machine");
@@ -80,52 +93,76 @@ protected:
         RegCloseKey(run);
     }
 
+    TempFolder programs;
+    std::filesystem::path program;
+    std::wstring command;
     std::wstring base;
     HKEY machine = nullptr;
     HKEY user = nullptr;
 };
 
 TEST_F(AutostartRunKeys, OnWritesTheQuotedPathAndMinimizeUnderTheMachineAndOffRemovesIt) {
-    ASSERT_TRUE(platform::setAutostart(kProgram, true));
-    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), kCommand);
+    ASSERT_TRUE(platform::setAutostart(program, true));
+    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), command);
     EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
 
-    EXPECT_TRUE(platform::setAutostart(kProgram, false));
+    EXPECT_TRUE(platform::setAutostart(program, false));
     EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
 }
 
 TEST_F(AutostartRunKeys, MachineRefusedFallsBackToTheUserAndOffRemovesWhatItCan) {
     refuseMachineWide();
-    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    ASSERT_TRUE(platform::setAutostart(program, true));
     EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
-    EXPECT_EQ(runValue(user, L"qvlClient.exe"), kCommand);
-    EXPECT_TRUE(platform::autostartEntryExists(
-        platform::autostartEntry(kProgram, platform::AutostartScope::PerUser)));
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), command);
+    EXPECT_TRUE(
+        platform::autostartEntryExists(platform::autostartEntry(program, platform::AutostartScope::PerUser)));
 
-    EXPECT_TRUE(platform::setAutostart(kProgram, false));
+    EXPECT_TRUE(platform::setAutostart(program, false));
     EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
 }
 
 TEST_F(AutostartRunKeys, AUserWithoutARunKeyYetGetsOne) {
     refuseMachineWide();
     ASSERT_EQ(RegDeleteKeyW(user, kRunKey), ERROR_SUCCESS);
-    ASSERT_TRUE(platform::setAutostart(kProgram, true));
-    EXPECT_EQ(runValue(user, L"qvlClient.exe"), kCommand);
+    ASSERT_TRUE(platform::setAutostart(program, true));
+    EXPECT_EQ(runValue(user, L"qvlClient.exe"), command);
 }
 
 TEST_F(AutostartRunKeys, OffReportsAMachineEntryThisUserMayNotRemove) {
-    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    ASSERT_TRUE(platform::setAutostart(program, true));
     refuseMachineWide();
-    EXPECT_FALSE(platform::setAutostart(kProgram, false));
+    EXPECT_FALSE(platform::setAutostart(program, false));
     EXPECT_TRUE(platform::autostartEntryExists(
-        platform::autostartEntry(kProgram, platform::AutostartScope::MachineWide)));
+        platform::autostartEntry(program, platform::AutostartScope::MachineWide)));
+}
+
+// Every user's log-on would run what anyone put in place of a program they may change.
+TEST_F(AutostartRunKeys, AProgramOrdinaryUsersMayChangeStartsWithThisUsersLogOnOnly) {
+    for (const wchar_t* open : {L"folder", L"file"}) {
+        const std::filesystem::path folder = programs.path() / (std::wstring(L"open ") + open);
+        std::filesystem::create_directory(folder);
+        const std::filesystem::path changeable = folder / L"qvlClient.exe";
+        writeFile(changeable, "MZ");
+        setFileAccess(open == std::wstring(L"folder") ? folder : changeable,
+                      L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;WD)");
+        ASSERT_TRUE(platform::setAutostart(changeable, true));
+        EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"") << platform::windows::narrow(open);
+        EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"\"" + changeable.wstring() + L"\" Minimize");
+        EXPECT_TRUE(platform::setAutostart(changeable, false));
+    }
+    // A program that cannot be looked at counts as one others may change.
+    const std::filesystem::path missing = program.parent_path() / L"missing" / L"qvlClient.exe";
+    ASSERT_TRUE(platform::setAutostart(missing, true));
+    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
+    EXPECT_NE(runValue(user, L"qvlClient.exe"), L"");
 }
 
 TEST_F(AutostartRunKeys, OnDropsTheOtherScopesEntrySoTheProgramStartsOnce) {
     const std::wstring old = L"\"C:\\old\\qvlClient.exe\"";
     const auto bytes = static_cast<DWORD>((old.size() + 1) * sizeof(wchar_t));
     ASSERT_EQ(RegSetKeyValueW(user, kRunKey, L"qvlClient.exe", REG_SZ, old.c_str(), bytes), ERROR_SUCCESS);
-    ASSERT_TRUE(platform::setAutostart(kProgram, true));
+    ASSERT_TRUE(platform::setAutostart(program, true));
     EXPECT_NE(runValue(machine, L"qvlClient.exe"), L"");
     EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
 }
