@@ -6,6 +6,7 @@
 #include "PitchKeepingSink.h"
 #include "ResumeStore.h"
 
+#include <gst/gst.h>
 #include <httplib.h>
 
 #include <QAudioOutput>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -22,6 +24,8 @@
 #include <QToolButton>
 #include <QVideoWidget>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -63,6 +67,68 @@ private:
     std::thread thread_;
 };
 
+// A sound server with one silent device, as on a learner's desktop: with a device there, the media framework
+// builds the audio path for that device rather than through its automatic sink.
+class SoundServer {
+public:
+    explicit SoundServer(const QString& folder) : socket_(folder + QStringLiteral("/native")) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+        daemon_.setProcessEnvironment(environment);
+        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon_.start(QStringLiteral("pulseaudio"),
+                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                       QStringLiteral("--disable-shm=yes"), QStringLiteral("--log-level=error"),
+                       QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=lessons"),
+                       QStringLiteral("-L"),
+                       QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
+    }
+    ~SoundServer() {
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    bool waitUntilListening() {
+        return daemon_.waitForStarted() && QTest::qWaitFor([this] { return QFile::exists(socket_); }, 10000);
+    }
+    QByteArray address() const { return "unix:" + socket_.toUtf8(); }
+
+private:
+    QString socket_;
+    QProcess daemon_;
+};
+
+// What the sound device is last told about the speed: the rate it must play its samples at, and the rate the
+// stream was already stretched by upstream.
+std::atomic<double> deviceRate{0};
+std::atomic<double> stretchedRate{0};
+
+GstPadProbeReturn noteSegment(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        stretchedRate = segment->applied_rate;
+        deviceRate = segment->rate;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// Watches every audio device sink any pipeline of the process takes in.
+gboolean watchAudioSinks(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    auto* element = GST_ELEMENT(g_value_get_object(&values[1]));
+    const char* kind =
+        gst_element_class_get_metadata(GST_ELEMENT_GET_CLASS(element), GST_ELEMENT_METADATA_KLASS);
+    if (!GST_IS_BIN(element) && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK) && kind &&
+        std::strstr(kind, "Audio")) {
+        GstPad* pad = gst_element_get_static_pad(element, "sink");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, noteSegment, nullptr, nullptr);
+        gst_object_unref(pad);
+    }
+    return TRUE;
+}
+
 QMediaPlayer& playerOf(PlayerWindow& window) {
     return *window.findChild<QMediaPlayer*>();
 }
@@ -98,6 +164,7 @@ private:
     QTemporaryDir folder_;
     QString lessonPath_;
     std::unique_ptr<LessonServer> server_;
+    std::unique_ptr<SoundServer> sound_;
     int resumeFiles_ = 0;
 
     // A resume file of each test's own, so that no test continues where another left off.
@@ -125,8 +192,14 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
+        // Before the media framework first looks for sound devices.
+        sound_ = std::make_unique<SoundServer>(folder_.path());
+        QVERIFY(sound_->waitUntilListening());
+        qputenv("PULSE_SERVER", sound_->address());
         // As the player's main() does, so that the sound runs through the same sink.
         QVERIFY(registerPitchKeepingSink());
+        g_signal_add_emission_hook(g_signal_lookup("element-added", GST_TYPE_BIN), 0, watchAudioSinks,
+                                   nullptr, nullptr);
         lessonPath_ = folder_.filePath(QStringLiteral("lesson.mp4"));
         demo::Lettering lettering;
         demo::video::writeLessonVideo(lessonPath_.toStdString(), {"有理数", "正数和负数", 1}, lettering);
@@ -203,6 +276,16 @@ private slots:
         // Up unmutes as well as raising the volume.
         QTest::keyClick(&again, Qt::Key_Up);
         QVERIFY(!playerOf(again).audioOutput()->isMuted());
+    }
+
+    void theSoundKeepsItsPitchAtAnySpeed() {
+        PlayerWindow window(freshResumeFile());
+        openLesson(window, server_->address(QStringLiteral("lesson.mp4")));
+        QComboBox& speed = part<QComboBox>(window, "speed");
+        speed.setCurrentIndex(speed.findData(2.0));
+        // The speed is reached by stretching the sound in time; the device still plays it at its own rate.
+        QTRY_VERIFY_WITH_TIMEOUT(qFuzzyCompare(deviceRate * stretchedRate, 2.0), loadTimeout);
+        QCOMPARE(deviceRate.load(), 1.0);
     }
 
     void aRestartedPlayerContinuesWhereTheLessonWasLeft() {
