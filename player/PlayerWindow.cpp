@@ -181,7 +181,7 @@ void PlayerWindow::renewPlayer() {
         }
     });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &PlayerWindow::followStatus);
-    connect(player_, &QMediaPlayer::seekableChanged, this, &PlayerWindow::resumeIfReady);
+    connect(player_, &QMediaPlayer::seekableChanged, this, &PlayerWindow::settleWhenSeekable);
     connect(player_, &QMediaPlayer::bufferProgressChanged, this,
             [this](float progress) { buffering_->setText(tr("正在缓冲… %1%").arg(qRound(progress * 100))); });
     connect(player_, &QMediaPlayer::errorOccurred, this, &PlayerWindow::showProblem);
@@ -220,6 +220,7 @@ void PlayerWindow::load() {
     troubleCheck_->cancel();
     problemDetail_.clear();
     resumeAt_ = store_.positionOf(lesson_.address);
+    settled_ = false;
     const QUrl address = QUrl::fromUserInput(lesson_.address, QDir::currentPath(), QUrl::AssumeLocalFile);
     if (!player_->source().isEmpty()) renewPlayer();
     if (address.isEmpty()) return showProblemText(tr("没有播放地址。"));
@@ -269,20 +270,7 @@ void PlayerWindow::setMuted(bool muted) {
 void PlayerWindow::setSpeed(double speed) {
     store_.setSpeed(speed);
     controls_->showSpeed(speed);
-    // A speed given before the lesson has loaded never reaches the stream; it is applied once it has.
-    if (hasLoaded()) player_->setPlaybackRate(speed);
-}
-
-bool PlayerWindow::hasLoaded() const {
-    switch (player_->mediaStatus()) {
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferingMedia:
-    case QMediaPlayer::BufferedMedia:
-    case QMediaPlayer::StalledMedia:
-        return true;
-    default:
-        return false;
-    }
+    if (settled_) player_->setPlaybackRate(speed);
 }
 
 void PlayerWindow::toggleFullScreen() {
@@ -310,9 +298,7 @@ void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
         buffering_->hide();
-        // The speed is the learner's, not the lesson's: each new source gets it.
-        if (!qFuzzyCompare(player_->playbackRate(), store_.speed())) player_->setPlaybackRate(store_.speed());
-        resumeIfReady();
+        settleWhenSeekable();
         break;
     case QMediaPlayer::EndOfMedia:
         buffering_->hide();
@@ -325,8 +311,13 @@ void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
     }
 }
 
-void PlayerWindow::resumeIfReady() {
-    if (resumeAt_ <= 0 || !player_->isSeekable()) return;
+void PlayerWindow::settleWhenSeekable() {
+    if (settled_ || !player_->isSeekable()) return;
+    settled_ = true;
+    // The speed is the learner's, not the lesson's: each new source gets it. It reaches the stream only with
+    // a seek, so not before the stream can seek, which over HTTP comes after it has loaded.
+    player_->setPlaybackRate(store_.speed());
+    if (resumeAt_ <= 0) return;
     player_->setPosition(resumeAt_);
     notice_->setText(tr("从 %1 继续播放").arg(clockText(resumeAt_, player_->duration())));
     notice_->show();

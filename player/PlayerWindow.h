@@ -45,11 +45,10 @@ private:
     void setVolume(float volume);
     void setMuted(bool muted);
     void setSpeed(double speed);
-    bool hasLoaded() const;
     void toggleFullScreen();
     void leaveFullScreen();
     void followStatus(QMediaPlayer::MediaStatus status);
-    void resumeIfReady();
+    void settleWhenSeekable();
     void startOver();
     void showProblem(QMediaPlayer::Error error, const QString& detail);
     void explainProblem(TroubleCheck::Cause cause, int httpStatus);
@@ -59,7 +58,8 @@ private:
 
     ResumeStore store_;
     PlayText lesson_;
-    qint64 resumeAt_ = 0; // a place to continue from once the lesson can seek
+    qint64 resumeAt_ = 0;  // a place to continue from once the lesson can seek
+    bool settled_ = false; // the lesson has been moved to its place and speed once it could seek
     bool fitted_ = false;
     quint64 lastDoubleClick_ = 0; // one double-click reaches both the picture's window and its widget
 

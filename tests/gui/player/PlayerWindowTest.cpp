@@ -266,7 +266,8 @@ private slots:
             QVERIFY(player.audioOutput()->isMuted());
         }
         PlayerWindow again(resumeFile);
-        openLesson(again, lessonPath_);
+        // Over HTTP, as lessons come: there the stream can seek only after it has loaded.
+        openLesson(again, server_->address(QStringLiteral("lesson.mp4")));
         QCOMPARE(playerOf(again).playbackRate(), 1.5);
         // Remembered speeds must reach the stream too, not only the player's setting.
         QVERIFY(playsFasterThanTheClock(playerOf(again), 1.25));
