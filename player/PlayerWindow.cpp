@@ -221,6 +221,8 @@ void PlayerWindow::load() {
     problemDetail_.clear();
     resumeAt_ = store_.positionOf(lesson_.address);
     settled_ = false;
+    failed_ = false;
+    interrupted_ = false;
     const QUrl address = QUrl::fromUserInput(lesson_.address, QDir::currentPath(), QUrl::AssumeLocalFile);
     if (!player_->source().isEmpty()) renewPlayer();
     if (address.isEmpty()) return showProblemText(tr("没有播放地址。"));
@@ -302,6 +304,8 @@ void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
         break;
     case QMediaPlayer::EndOfMedia:
         buffering_->hide();
+        // A file cut short ends as if it were whole, only too early.
+        if (endedEarly()) return showProblem(QMediaPlayer::ResourceError, {});
         store_.forget(lesson_.address);
         store_.save();
         break;
@@ -334,10 +338,19 @@ void PlayerWindow::startOver() {
     player_->play();
 }
 
+bool PlayerWindow::endedEarly() const {
+    return player_->mediaStatus() == QMediaPlayer::EndOfMedia &&
+           player_->position() < player_->duration() - resumeMargin;
+}
+
 void PlayerWindow::showProblem(QMediaPlayer::Error error, const QString& detail) {
+    keepPlaceOnFailure();
+    // A lesson that failed after it had started was cut off on its way here, whatever the address says now.
+    interrupted_ = settled_;
     player_->stop();
     problemDetail_ = detail;
-    showProblemText(tr("无法播放这节课。"));
+    showProblemText(interrupted_ ? tr("播放中断了：这节课的课件没有完整收到，请检查网络。")
+                                 : tr("无法播放这节课。"));
     // Whether the address answers tells the learner more than the media framework's words.
     if (error == QMediaPlayer::ResourceError || error == QMediaPlayer::FormatError ||
         error == QMediaPlayer::NetworkError)
@@ -345,13 +358,18 @@ void PlayerWindow::showProblem(QMediaPlayer::Error error, const QString& detail)
 }
 
 void PlayerWindow::explainProblem(TroubleCheck::Cause cause, int httpStatus) {
+    if (interrupted_ && cause == TroubleCheck::Cause::Undecodable) return;
     showProblemText(causeText(cause, httpStatus));
 }
 
 void PlayerWindow::showProblemText(const QString& text) {
     buffering_->hide();
-    problem_->setText(problemDetail_.isEmpty() ? text
-                                               : text + QStringLiteral("\n（%1）").arg(problemDetail_));
+    QString shown = text;
+    if (const qint64 place = store_.positionOf(lesson_.address); place > 0)
+        shown +=
+            QLatin1Char('\n') + tr("已记住播放位置 %1，点“重试”从这里继续。").arg(clockText(place, place));
+    if (!problemDetail_.isEmpty()) shown += QStringLiteral("\n（%1）").arg(problemDetail_);
+    problem_->setText(shown);
     retry_->setVisible(!lesson_.address.isEmpty());
     screen_->setCurrentIndex(1);
 }
@@ -375,14 +393,26 @@ void PlayerWindow::fitToVideo() {
 // Keeps the lesson's place for next time; called while it plays, on pause, on a new lesson and at the end.
 void PlayerWindow::keepPlace() {
     const qint64 duration = player_->duration();
-    // A lesson that never loaded, or has not yet moved to its old place, has nothing new to keep.
-    if (lesson_.address.isEmpty() || duration <= 0 || resumeAt_ > 0) return;
+    // A lesson that never loaded, or has not yet moved to its old place, has nothing new to keep; one that
+    // failed kept its place when it failed.
+    if (failed_ || lesson_.address.isEmpty() || duration <= 0 || resumeAt_ > 0) return;
     const qint64 position = player_->position();
     if (player_->mediaStatus() == QMediaPlayer::EndOfMedia || position < resumeMargin ||
         position > duration - resumeMargin)
         store_.forget(lesson_.address);
     else
         store_.remember(lesson_.address, position);
+    store_.save();
+}
+
+// A failure is no sign that the learner is done with the lesson: the place is kept however early it came, and
+// a place kept before stays when the lesson failed before reaching it.
+void PlayerWindow::keepPlaceOnFailure() {
+    if (failed_) return;
+    failed_ = true;
+    const qint64 position = player_->position();
+    if (lesson_.address.isEmpty() || resumeAt_ > 0 || position < resumeMargin) return;
+    store_.remember(lesson_.address, position);
     store_.save();
 }
 

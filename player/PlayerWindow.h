@@ -50,16 +50,20 @@ private:
     void followStatus(QMediaPlayer::MediaStatus status);
     void settleWhenSeekable();
     void startOver();
+    bool endedEarly() const;
     void showProblem(QMediaPlayer::Error error, const QString& detail);
     void explainProblem(TroubleCheck::Cause cause, int httpStatus);
     void showProblemText(const QString& text);
     void fitToVideo();
     void keepPlace();
+    void keepPlaceOnFailure();
 
     ResumeStore store_;
     PlayText lesson_;
     qint64 resumeAt_ = 0;  // a place to continue from once the lesson can seek
     bool settled_ = false; // the lesson has been moved to its place and speed once it could seek
+    bool failed_ = false;
+    bool interrupted_ = false; // it failed after it had started
     bool fitted_ = false;
     quint64 lastDoubleClick_ = 0; // one double-click reaches both the picture's window and its widget
 

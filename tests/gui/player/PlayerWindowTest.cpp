@@ -24,7 +24,11 @@
 #include <QToolButton>
 #include <QVideoWidget>
 
+#include <sys/prctl.h>
+
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -36,11 +40,25 @@ constexpr qint64 lessonMs = demo::video::lessonSeconds * 1000;
 constexpr qint64 seekTolerance = 1000;
 constexpr int loadTimeout = 20000;
 
-// Serves the lesson folder with Range, as the demo service does; "/held.mp4" waits for the test's gate.
+// Serves the lesson folder with Range, as the demo service does; "/held.mp4" waits for the test's gate, and
+// "/dropped.mp4" drops the connection half-way through the lesson until the test mends the network.
 class LessonServer {
 public:
     explicit LessonServer(const QString& folder) {
         server_.set_mount_point("/", folder.toStdString());
+        server_.Get("/dropped.mp4", [this, folder](const httplib::Request&, httplib::Response& response) {
+            QFile file(folder + QStringLiteral("/lesson.mp4"));
+            file.open(QIODevice::ReadOnly);
+            auto lesson = std::make_shared<std::string>(file.readAll().toStdString());
+            const std::size_t cut = dropping_ ? lesson->size() / 2 : lesson->size();
+            response.set_content_provider(
+                lesson->size(), "video/mp4",
+                [lesson, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= cut) return false;
+                    sink.write(lesson->data() + offset, std::min({length, cut - offset, std::size_t{65536}}));
+                    return true;
+                });
+        });
         server_.Get("/held.mp4", [this, folder](const httplib::Request&, httplib::Response& response) {
             gate_.pass();
             QFile file(folder + QStringLiteral("/lesson.mp4"));
@@ -59,9 +77,11 @@ public:
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(port_).arg(path);
     }
     testsupport::Gate& gate() { return gate_; }
+    void mendNetwork() { dropping_ = false; }
 
 private:
     httplib::Server server_;
+    std::atomic<bool> dropping_{true};
     testsupport::Gate gate_;
     int port_ = 0;
     std::thread thread_;
@@ -77,6 +97,8 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
         daemon_.setProcessEnvironment(environment);
         daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Goes with the test, however the test ends.
+        daemon_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         daemon_.start(QStringLiteral("pulseaudio"),
                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
@@ -369,6 +391,60 @@ private slots:
         QVERIFY(!problem.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(problem.isVisible(), loadTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(problem.text().startsWith(cause), loadTimeout);
+    }
+
+    void aFailureMidwayKeepsThePlaceAndTheRetryContinuesThere_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("cutAt"); // the share of the file that arrives; 0 for a dropped connection
+        QTest::newRow("connection dropped") << QStringLiteral("dropped.mp4") << 0.0;
+        QTest::newRow("file cut in half") << QStringLiteral("half.mp4") << 0.5;
+        QTest::newRow("file cut near its start") << QStringLiteral("start.mp4") << 0.03;
+    }
+    void aFailureMidwayKeepsThePlaceAndTheRetryContinuesThere() {
+        QFETCH(QString, name);
+        QFETCH(double, cutAt);
+        QFile lesson(lessonPath_);
+        QVERIFY(lesson.open(QIODevice::ReadOnly));
+        const QByteArray whole = lesson.readAll();
+        QFile cut(folder_.filePath(name));
+        if (cutAt > 0) {
+            QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            cut.write(whole.left(static_cast<qsizetype>(whole.size() * cutAt)));
+            cut.close();
+        }
+        const QString resumeFile = freshResumeFile();
+        const QString address = server_->address(name);
+        // A place kept from an earlier evening, which a failure before it is reached must not lose.
+        const qint64 earlier = 6000;
+        {
+            ResumeStore store(resumeFile);
+            store.remember(address, earlier);
+            QVERIFY(store.save());
+        }
+        PlayerWindow window(resumeFile);
+        window.show();
+        window.play({address, QStringLiteral("断了的课")});
+        QLabel& problem = part<QLabel>(window, "problem");
+        QTRY_VERIFY_WITH_TIMEOUT(problem.isVisible(), loadTimeout * 2);
+        QTRY_VERIFY2_WITH_TIMEOUT(problem.text().contains(QStringLiteral("重试")), qPrintable(problem.text()),
+                                  loadTimeout);
+        QVERIFY(part<QPushButton>(window, "retry").isVisible());
+        const qint64 kept = ResumeStore(resumeFile).positionOf(address);
+        // The failure comes about half-way through, or before the lesson shows anything.
+        QVERIFY2(cutAt < 0.1 ? kept == earlier : kept > lessonMs / 4 && kept < lessonMs * 3 / 4,
+                 qPrintable(QString::number(kept)));
+
+        server_->mendNetwork();
+        if (cutAt > 0) {
+            QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            cut.write(whole);
+            cut.close();
+        }
+        part<QPushButton>(window, "retry").click();
+        QTRY_VERIFY_WITH_TIMEOUT(near(playerOf(window).duration(), lessonMs), loadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(near(playerOf(window).position(), kept), loadTimeout);
+        QVERIFY(part<QLabel>(window, "resumeNotice").isVisible());
+        QVERIFY(!problem.isVisible());
     }
 
     void aRetryPlaysOnceTheLessonIsThere() {
