@@ -254,8 +254,17 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Left);
         QTRY_VERIFY(near(player.position(), 5000));
 
-        // Dragging the seek bar.
         QSlider& seekBar = part<QSlider>(window, "seekBar");
+        // A click on the bar jumps to where it lands, as in every player.
+        for (const double share : {0.75, 0.25}) {
+            QTest::mouseClick(&seekBar, Qt::LeftButton, {},
+                              QPoint(static_cast<int>(seekBar.width() * share), seekBar.height() / 2));
+            const qint64 wanted = static_cast<qint64>(lessonMs * share);
+            QTRY_VERIFY2(std::abs(player.position() - wanted) <= seekTolerance + lessonMs / 20,
+                         qPrintable(QString::number(player.position())));
+        }
+
+        // Dragging the seek bar.
         seekBar.setSliderDown(true);
         seekBar.setSliderPosition(18000);
         seekBar.setSliderDown(false);
