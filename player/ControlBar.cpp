@@ -44,7 +44,7 @@ constexpr int wheelNotchMs = 5000;
 
 ControlBar::ControlBar(QWidget* parent)
     : QWidget(parent), playPause(flatButton(this, tr("播放/暂停（空格）"))),
-      seekBar(new QSlider(Qt::Horizontal, this)), mute(flatButton(this, tr("静音"))),
+      seekBar(new QSlider(Qt::Horizontal, this)), mute(flatButton(this, tr("静音（M）"))),
       volume(new QSlider(Qt::Horizontal, this)), speed(new QComboBox(this)),
       fullScreen(flatButton(this, tr("全屏（F）"))), elapsed_(new QLabel(this)), total_(new QLabel(this)) {
     seekBar->setObjectName(QStringLiteral("seekBar"));
@@ -102,7 +102,7 @@ void ControlBar::showVolume(float level, bool muted) {
     const QSignalBlocker quiet(volume);
     volume->setValue(static_cast<int>(std::lround(level * 100)));
     mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
-    mute->setToolTip(muted ? tr("取消静音") : tr("静音"));
+    mute->setToolTip(muted ? tr("取消静音（M）") : tr("静音（M）"));
 }
 
 void ControlBar::showSpeed(double rate) {

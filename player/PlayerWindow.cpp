@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ constexpr float volumeStep = 0.05f;
 constexpr qint64 resumeMargin = 5000;
 constexpr int keepEveryMs = 5000;
 constexpr int noticeMs = 8000;
+// How long the mouse rests in full screen before the controls and the pointer leave the picture alone.
+constexpr int idleMs = 3000;
 
 QString causeText(TroubleCheck::Cause cause, int httpStatus) {
     switch (cause) {
@@ -63,7 +66,8 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
       screen_(new QStackedWidget(this)), video_(new QVideoWidget(screen_)), problem_(new QLabel(screen_)),
       retry_(new QPushButton(tr("重试"), screen_)), buffering_(new QLabel(this)), notice_(new QLabel(this)),
       startOver_(new QPushButton(tr("从头播放"), this)), controls_(new ControlBar(this)),
-      noticeTimer_(new QTimer(this)), keepTimer_(new QTimer(this)), troubleCheck_(new TroubleCheck(this)) {
+      statusLine_(new QWidget(this)), noticeTimer_(new QTimer(this)), keepTimer_(new QTimer(this)),
+      idleTimer_(new QTimer(this)), troubleCheck_(new TroubleCheck(this)) {
     setWindowTitle(playerWindowTitle());
     resize(800, 560);
 
@@ -102,9 +106,8 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     notice_->hide();
     startOver_->hide();
     // A row of fixed height, so that the picture does not jump when a notice comes or goes.
-    auto* statusLine = new QWidget(this);
-    statusLine->setFixedHeight(startOver_->sizeHint().height());
-    auto* statusRow = new QHBoxLayout(statusLine);
+    statusLine_->setFixedHeight(startOver_->sizeHint().height());
+    auto* statusRow = new QHBoxLayout(statusLine_);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->addWidget(buffering_);
     statusRow->addWidget(notice_);
@@ -114,7 +117,7 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
     layout->addWidget(screen_, 1);
-    layout->addWidget(statusLine);
+    layout->addWidget(statusLine_);
     layout->addWidget(controls_);
 
     renewPlayer();
@@ -146,6 +149,9 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
     connect(noticeTimer_, &QTimer::timeout, startOver_, &QWidget::hide);
     connect(keepTimer_, &QTimer::timeout, this, &PlayerWindow::keepPlace);
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(idleMs);
+    connect(idleTimer_, &QTimer::timeout, this, [this] { showControls(false); });
 
     addKeys();
     qApp->installEventFilter(this);
@@ -199,9 +205,8 @@ void PlayerWindow::addKeys() {
     key(Qt::Key_Right, [this] { skip(skipStep); });
     key(Qt::Key_Up, [this] { changeVolume(1); });
     key(Qt::Key_Down, [this] { changeVolume(-1); });
-    key(Qt::Key_F, [this] {
-        if (!isFullScreen()) toggleFullScreen();
-    });
+    key(Qt::Key_F, [this] { toggleFullScreen(); });
+    key(Qt::Key_M, [this] { setMuted(!audio_->isMuted()); });
     key(Qt::Key_Escape, [this] { leaveFullScreen(); });
 }
 
@@ -278,15 +283,36 @@ void PlayerWindow::setSpeed(double speed) {
 void PlayerWindow::toggleFullScreen() {
     if (isFullScreen()) return leaveFullScreen();
     title_->hide();
+    // Edge to edge: no frame of the window's colour around the picture.
+    layout()->setContentsMargins({});
+    layout()->setSpacing(0);
     showFullScreen();
     controls_->showFullScreen(true);
+    idleTimer_->start();
 }
 
 void PlayerWindow::leaveFullScreen() {
     if (!isFullScreen()) return;
+    idleTimer_->stop();
+    showControls(true);
     showNormal();
     title_->show();
+    layout()->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                                 style()->pixelMetric(QStyle::PM_LayoutTopMargin),
+                                 style()->pixelMetric(QStyle::PM_LayoutRightMargin),
+                                 style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    layout()->setSpacing(-1);
     controls_->showFullScreen(false);
+}
+
+void PlayerWindow::showControls(bool shown) {
+    if (!shown && !isFullScreen()) return;
+    controls_->setVisible(shown);
+    statusLine_->setVisible(shown);
+    if (shown)
+        unsetCursor();
+    else
+        setCursor(Qt::BlankCursor);
 }
 
 void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
@@ -427,6 +453,11 @@ bool PlayerWindow::isOnPicture(QObject* watched, const QPoint& globalPosition) c
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Seen on the windows themselves, so that a move over any part of the picture counts.
+    if (event->type() == QEvent::MouseMove && isFullScreen()) {
+        showControls(true);
+        idleTimer_->start();
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         auto* click = static_cast<QMouseEvent*>(event);
         if (click->timestamp() != lastDoubleClick_ &&

@@ -47,6 +47,8 @@ private:
     void setSpeed(double speed);
     void toggleFullScreen();
     void leaveFullScreen();
+    // Out of full screen they are always shown.
+    void showControls(bool shown);
     void followStatus(QMediaPlayer::MediaStatus status);
     void settleWhenSeekable();
     void startOver();
@@ -78,8 +80,10 @@ private:
     QLabel* notice_;
     QPushButton* startOver_;
     ControlBar* controls_;
+    QWidget* statusLine_;
     QTimer* noticeTimer_;
     QTimer* keepTimer_;
+    QTimer* idleTimer_; // in full screen: the mouse has rested
     TroubleCheck* troubleCheck_;
     QString problemDetail_; // the media framework's own words, kept under the learner's
 };

@@ -293,7 +293,7 @@ private slots:
             QTest::keyClick(&window, Qt::Key_Down);
             QVERIFY(player.audioOutput()->volume() < before - 0.05f);
             for (QToolButton* button : window.findChildren<QToolButton*>())
-                if (button->toolTip() == QStringLiteral("静音")) button->click();
+                if (button->toolTip() == QStringLiteral("静音（M）")) button->click();
             QVERIFY(player.audioOutput()->isMuted());
         }
         PlayerWindow again(resumeFile);
@@ -485,6 +485,10 @@ private slots:
         openLesson(window, lessonPath_);
         QTest::keyClick(&window, Qt::Key_F);
         QTRY_VERIFY(window.isFullScreen());
+        QTest::keyClick(&window, Qt::Key_F);
+        QTRY_VERIFY(!window.isFullScreen());
+        QTest::keyClick(&window, Qt::Key_F);
+        QTRY_VERIFY(window.isFullScreen());
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!window.isFullScreen());
 
@@ -502,6 +506,36 @@ private slots:
         QTRY_VERIFY(window.isFullScreen());
         QTest::mouseDClick(picture, Qt::LeftButton);
         QTRY_VERIFY(!window.isFullScreen());
+    }
+
+    void inFullScreenTheControlsAndPointerGiveWayToThePictureUntilTheMouseMoves() {
+        PlayerWindow window(freshResumeFile());
+        openLesson(window, lessonPath_);
+        auto* controls = window.findChild<ControlBar*>();
+        QTest::keyClick(&window, Qt::Key_F);
+        QTRY_VERIFY(window.isFullScreen());
+        QVERIFY(controls->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 6000);
+        QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
+        QTest::mouseMove(window.windowHandle(), QPoint(window.width() / 2, window.height() / 3));
+        QTRY_VERIFY(controls->isVisible());
+        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.isFullScreen());
+        // Out of full screen they stay.
+        QTest::qWait(3500);
+        QVERIFY(controls->isVisible());
+    }
+
+    void mTogglesTheSound() {
+        PlayerWindow window(freshResumeFile());
+        openLesson(window, lessonPath_);
+        QAudioOutput& sound = *playerOf(window).audioOutput();
+        QVERIFY(!sound.isMuted());
+        QTest::keyClick(&window, Qt::Key_M);
+        QVERIFY(sound.isMuted());
+        QTest::keyClick(&window, Qt::Key_M);
+        QVERIFY(!sound.isMuted());
     }
 
     void keepsTheMostRecentLessonsAndSetsADamagedFileAside() {
