@@ -4,6 +4,7 @@
 #include "ControlBar.h"
 
 #include "core/PlayerContract.h"
+#include "resources/ArtPicture.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -69,6 +71,8 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
       statusLine_(new QWidget(this)), noticeTimer_(new QTimer(this)), keepTimer_(new QTimer(this)),
       idleTimer_(new QTimer(this)), troubleCheck_(new TroubleCheck(this)) {
     setWindowTitle(playerWindowTitle());
+    // Its own, so that the task bar tells the player from the client.
+    setWindowIcon(QIcon(art::picture(u"player.png")));
     resize(800, 560);
 
     QFont titleFont = title_->font();

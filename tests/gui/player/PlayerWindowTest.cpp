@@ -5,6 +5,7 @@
 #include "Lettering.h"
 #include "PitchKeepingSink.h"
 #include "ResumeStore.h"
+#include "resources/ArtPicture.h"
 
 #include <gst/gst.h>
 #include <httplib.h>
@@ -236,6 +237,8 @@ private slots:
         PlayerWindow window(freshResumeFile());
         openLesson(window, lessonPath_);
         QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel课件播放器"));
+        QCOMPARE(window.windowIcon().pixmap(64).toImage().convertToFormat(QImage::Format_ARGB32),
+                 art::image(u"player.png").convertToFormat(QImage::Format_ARGB32));
         QVERIFY(window.findChild<QLabel*>()->text().contains(QStringLiteral("第一课 正数和负数")));
         QCOMPARE(part<QSlider>(window, "seekBar").maximum(), playerOf(window).duration());
         QTRY_VERIFY(playerOf(window).position() > 300);
