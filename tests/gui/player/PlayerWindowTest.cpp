@@ -541,6 +541,38 @@ private slots:
         QVERIFY(!sound.isMuted());
     }
 
+    void keepsOnlyPlacesALessonCanHave_data() {
+        QTest::addColumn<QByteArray>("position");
+        QTest::addColumn<qint64>("kept");
+        QTest::newRow("a place") << QByteArray("12000") << qint64{12000};
+        QTest::newRow("beyond any integer") << QByteArray("1e300") << qint64{0};
+        QTest::newRow("beyond any lesson") << QByteArray("1e15") << qint64{0};
+        QTest::newRow("before the start") << QByteArray("-4000") << qint64{0};
+        QTest::newRow("not a number") << QByteArray("\"later\"") << qint64{0};
+    }
+    void keepsOnlyPlacesALessonCanHave() {
+        QFETCH(QByteArray, position);
+        QFETCH(qint64, kept);
+        const QString path = freshResumeFile();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"lessons\": [{\"address\": \"http://x/1.mp4\", \"position\": " + position + "}]}");
+        file.close();
+        QCOMPARE(ResumeStore(path).positionOf(QStringLiteral("http://x/1.mp4")), kept);
+    }
+
+    void aResumeFileTooLargeToBeOneIsNotRead() {
+        const QString path = freshResumeFile();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray lesson = "{\"address\": \"http://x/1.mp4\", \"position\": 12000},";
+        file.write("{\"lessons\": [" + lesson.repeated(5 * 1024 * 1024 / lesson.size()) + lesson.chopped(1) +
+                   "]}");
+        file.close();
+        QCOMPARE(ResumeStore(path).positionOf(QStringLiteral("http://x/1.mp4")), 0);
+        QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+    }
+
     void keepsTheMostRecentLessonsAndSetsADamagedFileAside() {
         const QString path = freshResumeFile();
         {
