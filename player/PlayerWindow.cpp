@@ -214,9 +214,10 @@ void PlayerWindow::addKeys() {
     key(Qt::Key_Escape, [this] { leaveFullScreen(); });
 }
 
-void PlayerWindow::play(const PlayText& lesson) {
+void PlayerWindow::play(const PlayText& lesson, From from) {
     keepPlace();
     lesson_ = lesson;
+    from_ = from;
     title_->setText(lesson.title);
     fitted_ = false;
     load();
@@ -232,12 +233,23 @@ void PlayerWindow::load() {
     settled_ = false;
     failed_ = false;
     interrupted_ = false;
-    const QUrl address = QUrl::fromUserInput(lesson_.address, QDir::currentPath(), QUrl::AssumeLocalFile);
+    const QUrl address = lessonUrl();
     if (!player_->source().isEmpty()) renewPlayer();
-    if (address.isEmpty()) return showProblemText(tr("没有播放地址。"));
+    if (address.isEmpty()) return showProblemText(tr("没有播放地址。"), false);
     if (!player_->isAvailable()) return showProblemText(tr("本机没有可用的媒体播放组件。"));
     player_->setSource(address);
     player_->play();
+}
+
+QUrl PlayerWindow::lessonUrl() const {
+    const QUrl web(lesson_.address);
+    const QString scheme = web.scheme().toLower();
+    if ((scheme == u"http" || scheme == u"https") && !web.host().isEmpty()) return web;
+    // The media framework would open anything it has a source for, streaming protocols that connect out and
+    // files of the machine included: only the learner may name a file.
+    if (from_ != From::CommandLine) return {};
+    const QUrl file = QUrl::fromUserInput(lesson_.address, QDir::currentPath(), QUrl::AssumeLocalFile);
+    return file.isLocalFile() ? file : QUrl();
 }
 
 void PlayerWindow::bringToFront() {
@@ -392,7 +404,7 @@ void PlayerWindow::explainProblem(TroubleCheck::Cause cause, int httpStatus) {
     showProblemText(causeText(cause, httpStatus));
 }
 
-void PlayerWindow::showProblemText(const QString& text) {
+void PlayerWindow::showProblemText(const QString& text, bool canRetry) {
     buffering_->hide();
     QString shown = text;
     if (const qint64 place = store_.positionOf(lesson_.address); place > 0)
@@ -400,7 +412,7 @@ void PlayerWindow::showProblemText(const QString& text) {
             QLatin1Char('\n') + tr("已记住播放位置 %1，点“重试”从这里继续。").arg(clockText(place, place));
     if (!problemDetail_.isEmpty()) shown += QStringLiteral("\n（%1）").arg(problemDetail_);
     problem_->setText(shown);
-    retry_->setVisible(!lesson_.address.isEmpty());
+    retry_->setVisible(canRetry);
     screen_->setCurrentIndex(1);
 }
 

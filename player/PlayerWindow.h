@@ -26,8 +26,12 @@ public:
     explicit PlayerWindow(const QString& resumeFile = ResumeStore::defaultPath(), QWidget* parent = nullptr);
     ~PlayerWindow() override;
 
-    // Replaces whatever lesson was playing, keeping its place first.
-    void play(const PlayText& lesson);
+    // Who named the lesson: the learner, on the player's command line, or a program over the window channel.
+    enum class From { CommandLine, Client };
+    Q_ENUM(From)
+    // Replaces whatever lesson was playing, keeping its place first. Web addresses play from anyone, files
+    // only from the command line; anything else is refused as no address at all.
+    void play(const PlayText& lesson, From from);
     // Shows the window in front, out of the task bar if it was minimised.
     void bringToFront();
 
@@ -39,6 +43,7 @@ private:
     void renewPlayer();
     void addKeys();
     void load();
+    QUrl lessonUrl() const;
     void togglePlaying();
     void skip(qint64 milliseconds);
     void changeVolume(int steps);
@@ -55,13 +60,14 @@ private:
     bool endedEarly() const;
     void showProblem(QMediaPlayer::Error error, const QString& detail);
     void explainProblem(TroubleCheck::Cause cause, int httpStatus);
-    void showProblemText(const QString& text);
+    void showProblemText(const QString& text, bool canRetry = true);
     void fitToVideo();
     void keepPlace();
     void keepPlaceOnFailure();
 
     ResumeStore store_;
     PlayText lesson_;
+    From from_ = From::Client;
     qint64 resumeAt_ = 0;  // a place to continue from once the lesson can seek
     bool settled_ = false; // the lesson has been moved to its place and speed once it could seek
     bool failed_ = false;

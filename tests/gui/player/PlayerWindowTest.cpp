@@ -174,6 +174,12 @@ bool playsFasterThanTheClock(QMediaPlayer& player, double factor) {
     return moved > factor * clock.elapsed();
 }
 
+// Lessons come from the client over HTTP; a file only as the learner names it on the command line.
+PlayerWindow::From senderOf(const QString& address) {
+    return address.startsWith(QStringLiteral("http")) ? PlayerWindow::From::Client
+                                                      : PlayerWindow::From::CommandLine;
+}
+
 bool near(qint64 actual, qint64 wanted) {
     return std::abs(actual - wanted) <= seekTolerance;
 }
@@ -199,7 +205,7 @@ private:
     void openLesson(PlayerWindow& window, const QString& address) {
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.play({address, QStringLiteral("第一课 正数和负数")});
+        window.play({address, QStringLiteral("第一课 正数和负数")}, senderOf(address));
         QTRY_VERIFY_WITH_TIMEOUT(near(playerOf(window).duration(), lessonMs), loadTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(playerOf(window).isSeekable(), loadTimeout);
     }
@@ -391,7 +397,7 @@ private slots:
         if (!address.contains(u'/')) address = server_->address(address);
         PlayerWindow window(freshResumeFile());
         window.show();
-        window.play({address, QStringLiteral("坏的课")});
+        window.play({address, QStringLiteral("坏的课")}, senderOf(address));
         QLabel& problem = part<QLabel>(window, "problem");
         QPushButton& retry = part<QPushButton>(window, "retry");
         QTRY_VERIFY_WITH_TIMEOUT(problem.isVisible(), loadTimeout);
@@ -435,7 +441,7 @@ private slots:
         }
         PlayerWindow window(resumeFile);
         window.show();
-        window.play({address, QStringLiteral("断了的课")});
+        window.play({address, QStringLiteral("断了的课")}, PlayerWindow::From::Client);
         QLabel& problem = part<QLabel>(window, "problem");
         QTRY_VERIFY_WITH_TIMEOUT(problem.isVisible(), loadTimeout * 2);
         QTRY_VERIFY2_WITH_TIMEOUT(problem.text().contains(QStringLiteral("重试")), qPrintable(problem.text()),
@@ -459,11 +465,38 @@ private slots:
         QVERIFY(!problem.isVisible());
     }
 
+    void opensOnlyWebAddressesAndFilesTheLearnerNamed_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<PlayerWindow::From>("from");
+        QTest::newRow("streaming protocol")
+            << QStringLiteral("rtsp://127.0.0.1:9/lesson") << PlayerWindow::From::Client;
+        QTest::newRow("file protocol from the client")
+            << QStringLiteral("file://%1") << PlayerWindow::From::Client;
+        QTest::newRow("file from the client") << QStringLiteral("%1") << PlayerWindow::From::Client;
+        QTest::newRow("other protocol on the command line")
+            << QStringLiteral("ftp://127.0.0.1:9/lesson.mp4") << PlayerWindow::From::CommandLine;
+        QTest::newRow("web address without a host")
+            << QStringLiteral("http:lesson.mp4") << PlayerWindow::From::Client;
+    }
+    void opensOnlyWebAddressesAndFilesTheLearnerNamed() {
+        QFETCH(QString, address);
+        QFETCH(PlayerWindow::From, from);
+        if (address.contains(QStringLiteral("%1"))) address = address.arg(lessonPath_);
+        PlayerWindow window(freshResumeFile());
+        window.show();
+        window.play({address, QStringLiteral("外来的课")}, from);
+        QLabel& problem = part<QLabel>(window, "problem");
+        QVERIFY(problem.isVisible());
+        QCOMPARE(problem.text(), QStringLiteral("没有播放地址。"));
+        QVERIFY(!part<QPushButton>(window, "retry").isVisible());
+        QVERIFY(playerOf(window).source().isEmpty());
+    }
+
     void aRetryPlaysOnceTheLessonIsThere() {
         const QString name = QStringLiteral("late.mp4");
         PlayerWindow window(freshResumeFile());
         window.show();
-        window.play({server_->address(name), QStringLiteral("迟到的课")});
+        window.play({server_->address(name), QStringLiteral("迟到的课")}, PlayerWindow::From::Client);
         QTRY_VERIFY_WITH_TIMEOUT(part<QLabel>(window, "problem").isVisible(), loadTimeout);
         QVERIFY(QFile::copy(lessonPath_, folder_.filePath(name)));
         part<QPushButton>(window, "retry").click();
@@ -474,7 +507,8 @@ private slots:
     void showsBufferingWhileTheStreamIsHeld() {
         PlayerWindow window(freshResumeFile());
         window.show();
-        window.play({server_->address(QStringLiteral("held.mp4")), QStringLiteral("慢的课")});
+        window.play({server_->address(QStringLiteral("held.mp4")), QStringLiteral("慢的课")},
+                    PlayerWindow::From::Client);
         QLabel& buffering = part<QLabel>(window, "buffering");
         QTRY_VERIFY(buffering.isVisible());
         QVERIFY(buffering.text().startsWith(QStringLiteral("正在缓冲")));
