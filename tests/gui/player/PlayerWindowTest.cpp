@@ -5,6 +5,7 @@
 #include "Lettering.h"
 #include "PitchKeepingSink.h"
 #include "ResumeStore.h"
+#include "TroubleCheck.h"
 #include "resources/ArtPicture.h"
 
 #include <gst/gst.h>
@@ -20,8 +21,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVideoWidget>
 
@@ -86,6 +90,32 @@ private:
     testsupport::Gate gate_;
     int port_ = 0;
     std::thread thread_;
+};
+
+// A peer that answers with `head` and then a body that never ends, or, with no head, never answers at all.
+class EndlessPeer : public QObject {
+public:
+    explicit EndlessPeer(QByteArray head) : head_(std::move(head)) {
+        listener_.listen(QHostAddress::LocalHost);
+        connect(&listener_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* peer = listener_.nextPendingConnection()) {
+                if (head_.isEmpty()) continue; // kept open, silent
+                peer->write(head_);
+                auto* stream = new QTimer(peer);
+                connect(stream, &QTimer::timeout, peer, [peer] {
+                    if (peer->bytesToWrite() < 1024 * 1024) peer->write(QByteArray(64 * 1024, 'x'));
+                });
+                stream->start(1);
+            }
+        });
+    }
+    QUrl address() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/lesson.mp4").arg(listener_.serverPort()));
+    }
+
+private:
+    QByteArray head_;
+    QTcpServer listener_;
 };
 
 // A sound server with one silent device, as on a learner's desktop: with a device there, the media framework
@@ -490,6 +520,28 @@ private slots:
         QCOMPARE(problem.text(), QStringLiteral("没有播放地址。"));
         QVERIFY(!part<QPushButton>(window, "retry").isVisible());
         QVERIFY(playerOf(window).source().isEmpty());
+    }
+
+    void theTroubleCheckDecidesFromTheHeadAlone_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<TroubleCheck::Cause>("cause");
+        QTest::newRow("a stream that never ends")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\n\r\n")
+            << TroubleCheck::Cause::Undecodable;
+        QTest::newRow("a missing lesson with an endless page")
+            << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\n")
+            << TroubleCheck::Cause::Missing;
+        QTest::newRow("no answer at all") << QByteArray() << TroubleCheck::Cause::Unreachable;
+    }
+    void theTroubleCheckDecidesFromTheHeadAlone() {
+        QFETCH(QByteArray, head);
+        QFETCH(TroubleCheck::Cause, cause);
+        EndlessPeer peer(head);
+        TroubleCheck check(nullptr, std::chrono::seconds(2));
+        QSignalSpy found(&check, &TroubleCheck::found);
+        check.check(peer.address());
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 5000);
+        QCOMPARE(found.at(0).at(0).value<TroubleCheck::Cause>(), cause);
     }
 
     void aRetryPlaysOnceTheLessonIsThere() {
