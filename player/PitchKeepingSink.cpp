@@ -29,6 +29,7 @@ constexpr std::array deviceSinkNames = {"pulsesink"};
 
 GType automaticType = 0;
 GType deviceTypes[deviceSinkNames.size()] = {};
+GType originalTypes[deviceSinkNames.size()] = {}; // what each of deviceTypes stands in for
 
 bool isOurs(GType type) {
     if (type == automaticType) return true;
@@ -38,7 +39,9 @@ bool isOurs(GType type) {
 }
 
 GType wrappedBy(GType type) {
-    return static_cast<PitchKeepingSinkClass*>(g_type_class_peek(type))->wrapped;
+    for (std::size_t index = 0; index < deviceSinkNames.size(); ++index)
+        if (deviceTypes[index] == type) return originalTypes[index];
+    return 0;
 }
 
 // Opens in READY, or is dropped.
@@ -153,6 +156,7 @@ void takeOver(std::size_t index) {
     gst_object_unref(loaded);
     if (original == 0 || isOurs(original)) return;
     gchar* typeName = g_strdup_printf("QvlPitchKeeping_%s", deviceSinkNames[index]);
+    originalTypes[index] = original;
     deviceTypes[index] = registerType(typeName, original);
     g_free(typeName);
     gst_element_register(nullptr, deviceSinkNames[index], rank, deviceTypes[index]);
