@@ -2,14 +2,17 @@
 
 #include "ClockText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,17 +26,35 @@ QToolButton* flatButton(QWidget* parent, const QString& tip) {
     return button;
 }
 
+// A click on the seek bar jumps to where it lands, rather than a page towards it.
+class JumpingSliderStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One notch of the wheel moves as far as one press of an arrow key.
+constexpr int wheelNotchMs = 5000;
+
 } // namespace
 
 ControlBar::ControlBar(QWidget* parent)
     : QWidget(parent), playPause(flatButton(this, tr("播放/暂停（空格）"))),
-      seekBar(new QSlider(Qt::Horizontal, this)), mute(flatButton(this, tr("静音"))),
+      seekBar(new QSlider(Qt::Horizontal, this)), mute(flatButton(this, tr("静音（M）"))),
       volume(new QSlider(Qt::Horizontal, this)), speed(new QComboBox(this)),
       fullScreen(flatButton(this, tr("全屏（F）"))), elapsed_(new QLabel(this)), total_(new QLabel(this)) {
     seekBar->setObjectName(QStringLiteral("seekBar"));
     seekBar->setRange(0, 0);
+    auto* jumping = new JumpingSliderStyle(QApplication::style()->name());
+    jumping->setParent(seekBar);
+    seekBar->setStyle(jumping);
+    seekBar->setSingleStep(std::max(1, wheelNotchMs / QApplication::wheelScrollLines()));
     seekBar->setFocusPolicy(Qt::NoFocus);
-    seekBar->setToolTip(tr("拖动以跳转（← →）"));
+    seekBar->setToolTip(tr("点击或拖动以跳转（← →）"));
     volume->setRange(0, 100);
     volume->setFixedWidth(90);
     volume->setFocusPolicy(Qt::NoFocus);
@@ -81,7 +102,7 @@ void ControlBar::showVolume(float level, bool muted) {
     const QSignalBlocker quiet(volume);
     volume->setValue(static_cast<int>(std::lround(level * 100)));
     mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
-    mute->setToolTip(muted ? tr("取消静音") : tr("静音"));
+    mute->setToolTip(muted ? tr("取消静音（M）") : tr("静音（M）"));
 }
 
 void ControlBar::showSpeed(double rate) {

@@ -4,6 +4,7 @@
 #include "ControlBar.h"
 
 #include "core/PlayerContract.h"
+#include "resources/ArtPicture.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +38,8 @@ constexpr float volumeStep = 0.05f;
 constexpr qint64 resumeMargin = 5000;
 constexpr int keepEveryMs = 5000;
 constexpr int noticeMs = 8000;
+// How long the mouse rests in full screen before the controls and the pointer leave the picture alone.
+constexpr int idleMs = 3000;
 
 QString causeText(TroubleCheck::Cause cause, int httpStatus) {
     switch (cause) {
@@ -63,8 +68,11 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
       screen_(new QStackedWidget(this)), video_(new QVideoWidget(screen_)), problem_(new QLabel(screen_)),
       retry_(new QPushButton(tr("重试"), screen_)), buffering_(new QLabel(this)), notice_(new QLabel(this)),
       startOver_(new QPushButton(tr("从头播放"), this)), controls_(new ControlBar(this)),
-      noticeTimer_(new QTimer(this)), keepTimer_(new QTimer(this)), troubleCheck_(new TroubleCheck(this)) {
+      statusLine_(new QWidget(this)), noticeTimer_(new QTimer(this)), keepTimer_(new QTimer(this)),
+      idleTimer_(new QTimer(this)), troubleCheck_(new TroubleCheck(this)) {
     setWindowTitle(playerWindowTitle());
+    // Its own, so that the task bar tells the player from the client.
+    setWindowIcon(QIcon(art::picture(u"player.png")));
     resize(800, 560);
 
     QFont titleFont = title_->font();
@@ -102,9 +110,8 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     notice_->hide();
     startOver_->hide();
     // A row of fixed height, so that the picture does not jump when a notice comes or goes.
-    auto* statusLine = new QWidget(this);
-    statusLine->setFixedHeight(startOver_->sizeHint().height());
-    auto* statusRow = new QHBoxLayout(statusLine);
+    statusLine_->setFixedHeight(startOver_->sizeHint().height());
+    auto* statusRow = new QHBoxLayout(statusLine_);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->addWidget(buffering_);
     statusRow->addWidget(notice_);
@@ -114,7 +121,7 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
     layout->addWidget(screen_, 1);
-    layout->addWidget(statusLine);
+    layout->addWidget(statusLine_);
     layout->addWidget(controls_);
 
     renewPlayer();
@@ -146,6 +153,9 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
     connect(noticeTimer_, &QTimer::timeout, startOver_, &QWidget::hide);
     connect(keepTimer_, &QTimer::timeout, this, &PlayerWindow::keepPlace);
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(idleMs);
+    connect(idleTimer_, &QTimer::timeout, this, [this] { showControls(false); });
 
     addKeys();
     qApp->installEventFilter(this);
@@ -181,7 +191,7 @@ void PlayerWindow::renewPlayer() {
         }
     });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &PlayerWindow::followStatus);
-    connect(player_, &QMediaPlayer::seekableChanged, this, &PlayerWindow::resumeIfReady);
+    connect(player_, &QMediaPlayer::seekableChanged, this, &PlayerWindow::settleWhenSeekable);
     connect(player_, &QMediaPlayer::bufferProgressChanged, this,
             [this](float progress) { buffering_->setText(tr("正在缓冲… %1%").arg(qRound(progress * 100))); });
     connect(player_, &QMediaPlayer::errorOccurred, this, &PlayerWindow::showProblem);
@@ -199,15 +209,15 @@ void PlayerWindow::addKeys() {
     key(Qt::Key_Right, [this] { skip(skipStep); });
     key(Qt::Key_Up, [this] { changeVolume(1); });
     key(Qt::Key_Down, [this] { changeVolume(-1); });
-    key(Qt::Key_F, [this] {
-        if (!isFullScreen()) toggleFullScreen();
-    });
+    key(Qt::Key_F, [this] { toggleFullScreen(); });
+    key(Qt::Key_M, [this] { setMuted(!audio_->isMuted()); });
     key(Qt::Key_Escape, [this] { leaveFullScreen(); });
 }
 
-void PlayerWindow::play(const PlayText& lesson) {
+void PlayerWindow::play(const PlayText& lesson, From from) {
     keepPlace();
     lesson_ = lesson;
+    from_ = from;
     title_->setText(lesson.title);
     fitted_ = false;
     load();
@@ -220,12 +230,26 @@ void PlayerWindow::load() {
     troubleCheck_->cancel();
     problemDetail_.clear();
     resumeAt_ = store_.positionOf(lesson_.address);
-    const QUrl address = QUrl::fromUserInput(lesson_.address, QDir::currentPath(), QUrl::AssumeLocalFile);
+    settled_ = false;
+    failed_ = false;
+    interrupted_ = false;
+    const QUrl address = lessonUrl();
     if (!player_->source().isEmpty()) renewPlayer();
-    if (address.isEmpty()) return showProblemText(tr("没有播放地址。"));
+    if (address.isEmpty()) return showProblemText(tr("没有播放地址。"), false);
     if (!player_->isAvailable()) return showProblemText(tr("本机没有可用的媒体播放组件。"));
     player_->setSource(address);
     player_->play();
+}
+
+QUrl PlayerWindow::lessonUrl() const {
+    const QUrl web(lesson_.address);
+    const QString scheme = web.scheme().toLower();
+    if ((scheme == u"http" || scheme == u"https") && !web.host().isEmpty()) return web;
+    // The media framework would open anything it has a source for, streaming protocols that connect out and
+    // files of the machine included: only the learner may name a file.
+    if (from_ != From::CommandLine) return {};
+    const QUrl file = QUrl::fromUserInput(lesson_.address, QDir::currentPath(), QUrl::AssumeLocalFile);
+    return file.isLocalFile() ? file : QUrl();
 }
 
 void PlayerWindow::bringToFront() {
@@ -269,34 +293,42 @@ void PlayerWindow::setMuted(bool muted) {
 void PlayerWindow::setSpeed(double speed) {
     store_.setSpeed(speed);
     controls_->showSpeed(speed);
-    // A speed given before the lesson has loaded never reaches the stream; it is applied once it has.
-    if (hasLoaded()) player_->setPlaybackRate(speed);
-}
-
-bool PlayerWindow::hasLoaded() const {
-    switch (player_->mediaStatus()) {
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferingMedia:
-    case QMediaPlayer::BufferedMedia:
-    case QMediaPlayer::StalledMedia:
-        return true;
-    default:
-        return false;
-    }
+    if (settled_) player_->setPlaybackRate(speed);
 }
 
 void PlayerWindow::toggleFullScreen() {
     if (isFullScreen()) return leaveFullScreen();
     title_->hide();
+    // Edge to edge: no frame of the window's colour around the picture.
+    layout()->setContentsMargins({});
+    layout()->setSpacing(0);
     showFullScreen();
     controls_->showFullScreen(true);
+    idleTimer_->start();
 }
 
 void PlayerWindow::leaveFullScreen() {
     if (!isFullScreen()) return;
+    idleTimer_->stop();
+    showControls(true);
     showNormal();
     title_->show();
+    layout()->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                                 style()->pixelMetric(QStyle::PM_LayoutTopMargin),
+                                 style()->pixelMetric(QStyle::PM_LayoutRightMargin),
+                                 style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    layout()->setSpacing(-1);
     controls_->showFullScreen(false);
+}
+
+void PlayerWindow::showControls(bool shown) {
+    if (!shown && !isFullScreen()) return;
+    controls_->setVisible(shown);
+    statusLine_->setVisible(shown);
+    if (shown)
+        unsetCursor();
+    else
+        setCursor(Qt::BlankCursor);
 }
 
 void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
@@ -310,12 +342,12 @@ void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
         buffering_->hide();
-        // The speed is the learner's, not the lesson's: each new source gets it.
-        if (!qFuzzyCompare(player_->playbackRate(), store_.speed())) player_->setPlaybackRate(store_.speed());
-        resumeIfReady();
+        settleWhenSeekable();
         break;
     case QMediaPlayer::EndOfMedia:
         buffering_->hide();
+        // A file cut short ends as if it were whole, only too early.
+        if (endedEarly()) return showProblem(QMediaPlayer::ResourceError, {});
         store_.forget(lesson_.address);
         store_.save();
         break;
@@ -325,8 +357,13 @@ void PlayerWindow::followStatus(QMediaPlayer::MediaStatus status) {
     }
 }
 
-void PlayerWindow::resumeIfReady() {
-    if (resumeAt_ <= 0 || !player_->isSeekable()) return;
+void PlayerWindow::settleWhenSeekable() {
+    if (settled_ || !player_->isSeekable()) return;
+    settled_ = true;
+    // The speed is the learner's, not the lesson's: each new source gets it. It reaches the stream only with
+    // a seek, so not before the stream can seek, which over HTTP comes after it has loaded.
+    player_->setPlaybackRate(store_.speed());
+    if (resumeAt_ <= 0) return;
     player_->setPosition(resumeAt_);
     notice_->setText(tr("从 %1 继续播放").arg(clockText(resumeAt_, player_->duration())));
     notice_->show();
@@ -343,10 +380,19 @@ void PlayerWindow::startOver() {
     player_->play();
 }
 
+bool PlayerWindow::endedEarly() const {
+    return player_->mediaStatus() == QMediaPlayer::EndOfMedia &&
+           player_->position() < player_->duration() - resumeMargin;
+}
+
 void PlayerWindow::showProblem(QMediaPlayer::Error error, const QString& detail) {
+    keepPlaceOnFailure();
+    // A lesson that failed after it had started was cut off on its way here, whatever the address says now.
+    interrupted_ = settled_;
     player_->stop();
     problemDetail_ = detail;
-    showProblemText(tr("无法播放这节课。"));
+    showProblemText(interrupted_ ? tr("播放中断了：这节课的课件没有完整收到，请检查网络。")
+                                 : tr("无法播放这节课。"));
     // Whether the address answers tells the learner more than the media framework's words.
     if (error == QMediaPlayer::ResourceError || error == QMediaPlayer::FormatError ||
         error == QMediaPlayer::NetworkError)
@@ -354,14 +400,19 @@ void PlayerWindow::showProblem(QMediaPlayer::Error error, const QString& detail)
 }
 
 void PlayerWindow::explainProblem(TroubleCheck::Cause cause, int httpStatus) {
+    if (interrupted_ && cause == TroubleCheck::Cause::Undecodable) return;
     showProblemText(causeText(cause, httpStatus));
 }
 
-void PlayerWindow::showProblemText(const QString& text) {
+void PlayerWindow::showProblemText(const QString& text, bool canRetry) {
     buffering_->hide();
-    problem_->setText(problemDetail_.isEmpty() ? text
-                                               : text + QStringLiteral("\n（%1）").arg(problemDetail_));
-    retry_->setVisible(!lesson_.address.isEmpty());
+    QString shown = text;
+    if (const qint64 place = store_.positionOf(lesson_.address); place > 0)
+        shown +=
+            QLatin1Char('\n') + tr("已记住播放位置 %1，点“重试”从这里继续。").arg(clockText(place, place));
+    if (!problemDetail_.isEmpty()) shown += QStringLiteral("\n（%1）").arg(problemDetail_);
+    problem_->setText(shown);
+    retry_->setVisible(canRetry);
     screen_->setCurrentIndex(1);
 }
 
@@ -384,14 +435,26 @@ void PlayerWindow::fitToVideo() {
 // Keeps the lesson's place for next time; called while it plays, on pause, on a new lesson and at the end.
 void PlayerWindow::keepPlace() {
     const qint64 duration = player_->duration();
-    // A lesson that never loaded, or has not yet moved to its old place, has nothing new to keep.
-    if (lesson_.address.isEmpty() || duration <= 0 || resumeAt_ > 0) return;
+    // A lesson that never loaded, or has not yet moved to its old place, has nothing new to keep; one that
+    // failed kept its place when it failed.
+    if (failed_ || lesson_.address.isEmpty() || duration <= 0 || resumeAt_ > 0) return;
     const qint64 position = player_->position();
     if (player_->mediaStatus() == QMediaPlayer::EndOfMedia || position < resumeMargin ||
         position > duration - resumeMargin)
         store_.forget(lesson_.address);
     else
         store_.remember(lesson_.address, position);
+    store_.save();
+}
+
+// A failure is no sign that the learner is done with the lesson: the place is kept however early it came, and
+// a place kept before stays when the lesson failed before reaching it.
+void PlayerWindow::keepPlaceOnFailure() {
+    if (failed_) return;
+    failed_ = true;
+    const qint64 position = player_->position();
+    if (lesson_.address.isEmpty() || resumeAt_ > 0 || position < resumeMargin) return;
+    store_.remember(lesson_.address, position);
     store_.save();
 }
 
@@ -406,6 +469,11 @@ bool PlayerWindow::isOnPicture(QObject* watched, const QPoint& globalPosition) c
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Seen on the windows themselves, so that a move over any part of the picture counts.
+    if (event->type() == QEvent::MouseMove && isFullScreen()) {
+        showControls(true);
+        idleTimer_->start();
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         auto* click = static_cast<QMouseEvent*>(event);
         if (click->timestamp() != lastDoubleClick_ &&

@@ -10,6 +10,16 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Far above what the most recent `maxLessons` places take (about 200 bytes each), far below what would hurt.
+constexpr qint64 largestFile = 4 * 1024 * 1024;
+// No lesson is this long; a place beyond it was not written by this player.
+constexpr double latestPlaceMs = 100.0 * 3600 * 1000;
+
+} // namespace
 
 ResumeStore::ResumeStore(QString path) : path_(std::move(path)) {
     load();
@@ -39,10 +49,12 @@ void ResumeStore::forget(const QString& address) {
 void ResumeStore::load() {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) return;
-    QJsonParseError problem{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &problem);
+    const QByteArray text = file.read(largestFile + 1);
     file.close();
-    if (problem.error != QJsonParseError::NoError || !document.isObject()) {
+    QJsonParseError problem{};
+    const QJsonDocument document =
+        text.size() > largestFile ? QJsonDocument() : QJsonDocument::fromJson(text, &problem);
+    if (text.size() > largestFile || problem.error != QJsonParseError::NoError || !document.isObject()) {
         const QString aside = path_ + QStringLiteral(".damaged");
         QFile::remove(aside);
         QFile::rename(path_, aside);
@@ -57,9 +69,10 @@ void ResumeStore::load() {
     for (const QJsonValue& entry : root.value(QStringLiteral("lessons")).toArray()) {
         const QJsonObject lesson = entry.toObject();
         const QString address = lesson.value(QStringLiteral("address")).toString();
-        const auto position = static_cast<qint64>(lesson.value(QStringLiteral("position")).toDouble());
-        if (!address.isEmpty() && position > 0 && lessons_.size() < maxLessons)
-            lessons_.append({address, position});
+        const double position = lesson.value(QStringLiteral("position")).toDouble();
+        if (!address.isEmpty() && std::isfinite(position) && position >= 1 && position <= latestPlaceMs &&
+            lessons_.size() < maxLessons)
+            lessons_.append({address, static_cast<qint64>(position)});
     }
 }
 

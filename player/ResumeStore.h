@@ -10,8 +10,8 @@ class ResumeStore {
 public:
     static constexpr qsizetype maxLessons = 3000;
 
-    // A store in `path`; a file that cannot be read as one is set aside as "<path>.damaged" and the store
-    // starts empty.
+    // A store in `path`; a file that cannot be read as one, or is too large to be one, is set aside as
+    // "<path>.damaged" and the store starts empty. Places no lesson can have are dropped.
     explicit ResumeStore(QString path);
     // $XDG_DATA_HOME/qvlPlay/resume.json
     static QString defaultPath();

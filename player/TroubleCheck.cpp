@@ -4,17 +4,25 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 namespace {
 
-constexpr int checkTimeoutMs = 10000;
+// Enough for any head; the body is not wanted at all.
+constexpr qint64 readBufferBytes = 64 * 1024;
 
 } // namespace
 
-TroubleCheck::TroubleCheck(QObject* parent) : QObject(parent) {}
+TroubleCheck::TroubleCheck(QObject* parent, std::chrono::milliseconds limit) : QObject(parent) {
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(limit);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        cancel();
+        emit found(Cause::Unreachable, 0);
+    });
+}
 
 void TroubleCheck::cancel() {
+    deadline_.stop();
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
@@ -33,20 +41,26 @@ void TroubleCheck::check(const QUrl& address) {
     }
     QNetworkRequest request(address);
     request.setRawHeader("Range", "bytes=0-0");
-    request.setTransferTimeout(checkTimeoutMs);
     // Made on the first check, not with the window: most lessons open without one.
     if (!network_) network_ = new QNetworkAccessManager(this);
     reply_ = network_->get(request);
-    connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_.data()] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 0)
-            emit found(Cause::Unreachable, 0);
-        else if (status == 404 || status == 410)
-            emit found(Cause::Missing, status);
-        else if (status >= 400)
-            emit found(Cause::Refused, status);
-        else
-            emit found(Cause::Undecodable, status);
-    });
+    reply_->setReadBufferSize(readBufferBytes);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this, reply = reply_.data()] { decide(reply); });
+    connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_.data()] { decide(reply); });
+    deadline_.start();
+}
+
+void TroubleCheck::decide(QNetworkReply* reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A redirection is followed; its own head decides nothing.
+    if (!reply->isFinished() && (status == 0 || (status >= 300 && status < 400))) return;
+    cancel();
+    if (status == 0)
+        emit found(Cause::Unreachable, 0);
+    else if (status == 404 || status == 410)
+        emit found(Cause::Missing, status);
+    else if (status >= 400)
+        emit found(Cause::Refused, status);
+    else
+        emit found(Cause::Undecodable, status);
 }

@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
+
+#include <chrono>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -14,10 +17,15 @@ class TroubleCheck : public QObject {
     Q_OBJECT
 public:
     enum class Cause { Unreachable, Missing, Refused, Undecodable };
+    Q_ENUM(Cause)
 
-    explicit TroubleCheck(QObject* parent = nullptr);
+    // An address that has not answered within `limit` counts as unreachable.
+    explicit TroubleCheck(QObject* parent = nullptr,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-    // Asks the address for its first byte; a check still under way is dropped. Answers through `found`.
+    // Asks the address for its first byte and decides from the status line and headers alone, so that an
+    // answer that streams without end is never read; a check still under way is dropped. Answers through
+    // `found`.
     void check(const QUrl& address);
     // Drops a check under way, so that it answers nothing.
     void cancel();
@@ -26,6 +34,9 @@ signals:
     void found(TroubleCheck::Cause cause, int httpStatus);
 
 private:
+    void decide(QNetworkReply* reply);
+
     QNetworkAccessManager* network_ = nullptr;
     QPointer<QNetworkReply> reply_;
+    QTimer deadline_;
 };

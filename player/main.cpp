@@ -33,19 +33,19 @@ int main(int argc, char** argv) {
     if (!registerPitchKeepingSink())
         qWarning("qvlPlay: no scaletempo element; speech will change pitch with the speed");
     PlayerWindow window;
-    const auto take = [&window](const QString& text) {
+    const auto take = [&window](const QString& text, PlayerWindow::From from) {
         if (text.isEmpty()) return;
         const PlayText lesson = splitPlayText(text);
-        window.play(lesson);
+        window.play(lesson, from);
         reportLesson(lesson);
     };
     onRecord = [&](const platform::CopyDataRecord& record) {
-        take(playTextFromRecord(record));
+        take(playTextFromRecord(record), PlayerWindow::From::Client);
         window.bringToFront();
     };
     auto* video = window.findChild<QVideoWidget*>();
     reportFirstFrame(video->videoSink());
     window.show();
-    afterFirstVideoPaint(video, [&] { take(commandText); });
+    afterFirstVideoPaint(video, [&] { take(commandText, PlayerWindow::From::CommandLine); });
     return app.exec();
 }

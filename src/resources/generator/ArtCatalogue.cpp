@@ -30,6 +30,7 @@ std::vector<ArtPiece> artCatalogue() {
         backgroundPiece("no-service.jpg", {448, 262}, drawNoServicePicture),
         iconPiece("tray.png", {16, 16}, drawAppIcon),
         iconPiece("app.png", {64, 64}, drawAppIcon),
+        iconPiece("player.png", {64, 64}, drawPlayerIcon),
         iconPiece("status-ok.png", {16, 16}, drawStatusOkIcon),
         iconPiece("status-version.png", {16, 16}, drawStatusVersionIcon),
         iconPiece("status-user.png", {16, 16}, drawStatusUserIcon),

@@ -43,6 +43,33 @@ void drawAppIcon(QPainter& p, const QRectF& box) {
     drawAppMark(p, box);
 }
 
+// The player's own mark: the client's tile, with a screen that plays instead of the cloud.
+void drawPlayerIcon(QPainter& p, const QRectF& box) {
+    const qreal radius = box.width() * 0.22;
+    QLinearGradient tile(box.topLeft(), box.bottomRight());
+    tile.setColorAt(0.0, AccentLight);
+    tile.setColorAt(1.0, AccentDark);
+    QPainterPath tileShape;
+    tileShape.addRoundedRect(box, radius, radius);
+    fillShape(p, tileShape, tile);
+
+    const QRectF screen = part(box, 0.14, 0.20, 0.72, 0.50);
+    QPainterPath screenShape;
+    screenShape.addRoundedRect(screen, box.width() * 0.06, box.width() * 0.06);
+    fillShape(p, screenShape, White);
+    fillShape(p, fitted(playTriangle(), part(screen, 0.32, 0.14, 0.42, 0.72)), Accent);
+    // The seek bar under the screen, a third played.
+    const qreal barY = box.y() + box.height() * 0.80;
+    QPainterPath rest;
+    rest.moveTo(box.x() + box.width() * 0.14, barY);
+    rest.lineTo(box.x() + box.width() * 0.86, barY);
+    strokeShape(p, rest, withAlpha(White, 110), box.width() / 14);
+    QPainterPath played;
+    played.moveTo(box.x() + box.width() * 0.14, barY);
+    played.lineTo(box.x() + box.width() * 0.40, barY);
+    strokeShape(p, played, White, box.width() / 14);
+}
+
 void drawStatusOkIcon(QPainter& p, const QRectF& box) {
     fillShape(p, fitted(cloudShape(), box.adjusted(0, 0, 0, 1)), accentFill(box));
     strokeShape(p, fitted(checkStroke(), part(box, 0.26, 0.34, 0.50, 0.56)), White, box.width() / 9);

@@ -8,6 +8,7 @@ class QPainter;
 namespace art {
 
 void drawAppIcon(QPainter& p, const QRectF& box);
+void drawPlayerIcon(QPainter& p, const QRectF& box);
 void drawStatusOkIcon(QPainter& p, const QRectF& box);
 void drawStatusVersionIcon(QPainter& p, const QRectF& box);
 void drawStatusUserIcon(QPainter& p, const QRectF& box);
