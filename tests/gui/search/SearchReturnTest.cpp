@@ -207,6 +207,35 @@ private slots:
         QCOMPARE(mainForm->LabelMyInfo->text(), pathBefore);
     }
 
+    // A path too long for the room left of 返回 gives up its beginning: its end, the current place, stays in
+    // view, the label stops short of the button, and its tooltip holds the whole path.
+    void longPathStopsShortOfTheReturnButton() {
+        const std::string room = std::string("高中数学") + "高中数学高中数学高中数学高中数学高中数学";
+        const std::string course =
+            std::string("不等式与不等式组") + "的解法与应用不等式与不等式组的解法与应用";
+        service->route("/v1/catalog", ScriptedAnswer::ok(makePacket({"id", "name", "num", "image"},
+                                                                    {{"57", course, "24", ""}})));
+        service->route("/v1/course", ScriptedAnswer::ok(itemPacket(hits("课", 3))));
+        startClient(Session::SignedIn, {{"R1", room, "", "", "", "1"}});
+        tileButton(cCatalogForm->BoxRoomList, 0)->click();
+        tileButton(cCatalogForm->BoxCourseList, 0)->click();
+
+        const QString whole = QStringLiteral("我的Quorvel(1) -> ") + QString::fromStdString(room) +
+                              QStringLiteral("(1) -> ") + QString::fromStdString(course) +
+                              QStringLiteral("(24)");
+        const QLabel* label = mainForm->LabelMyInfo;
+        QCOMPARE(label->toolTip(), whole);
+        QVERIFY(label->text().startsWith(u'…'));
+        QVERIFY(whole.endsWith(label->text().mid(1)));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(label->geometry().right() < mainForm->ButtonReturn->x());
+
+        pressReturn();
+        pressReturn();
+        QCOMPARE(label->text(), QStringLiteral("我的Quorvel(1)"));
+        QCOMPARE(label->toolTip(), label->text());
+    }
+
     // The hits of a search are numbered in the column a course's items use, sized to their widest number.
     void numbersOfManyHitsShowWhole() {
         service->route("/v1/search", ScriptedAnswer::ok(itemPacket(hits("课", 990))));
