@@ -279,6 +279,7 @@ void TcMainForm::ButtonSearchClick() {
     if (gbk::trimmed(keyword).empty()) return;
     if (!CheckServiceRight() || !cCatalogForm) return;
     cCatalogForm->PageControl1->setCurrentIndex(2);
+    cCatalogForm->showSearchTitle(eSearch->text());
     FillSearchResults(cCatalogForm->ListCatalog, keyword);
 }
 
