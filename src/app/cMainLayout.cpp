@@ -162,7 +162,7 @@ void TcMainForm::buildTrayIcon() {
         const platform::TrayHost host = platform::currentTrayHost();
         if (host == platform::TrayHost::None) return;
         waitForHost->deleteLater();
-        RzTrayIcon1 = new QSystemTrayIcon(QIcon(artPicture("tray.png")), this);
+        RzTrayIcon1 = new QSystemTrayIcon(art::applicationIcon(), this);
         RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
         RzTrayIcon1->setContextMenu(PopupMenu1);
         minimiser_->setTray(RzTrayIcon1, host == platform::TrayHost::StatusNotifier);
