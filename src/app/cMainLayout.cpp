@@ -31,7 +31,7 @@ QPixmap artPicture(const char* name) {
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
                            const QString& caption) {
-    return controls::iconButton(parent, name, geometry, QIcon(artPicture(picture)), caption);
+    return controls::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption);
 }
 
 QLabel* statusIcon(QWidget* parent, const char* name, QPoint at, const char* picture) {

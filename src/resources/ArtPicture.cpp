@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <memory>
+#include <utility>
 
 namespace art {
 
@@ -40,6 +41,20 @@ QImage image(QStringView name) {
     QImage read = readerOf(scaledName(name, scale))->read();
     read.setDevicePixelRatio(scale);
     return read;
+}
+
+QIcon icon(QStringView name, QStringView disabledName) {
+    QIcon icon;
+    for (const auto& [picture, mode] :
+         {std::pair{name, QIcon::Normal}, std::pair{disabledName, QIcon::Disabled}}) {
+        if (picture.isEmpty()) continue;
+        for (const double scale : Scales) {
+            QPixmap pixmap = QPixmap::fromImageReader(readerOf(scaledName(picture, scale)).get());
+            pixmap.setDevicePixelRatio(scale);
+            icon.addPixmap(pixmap, mode);
+        }
+    }
+    return icon;
 }
 
 QIcon applicationIcon() {

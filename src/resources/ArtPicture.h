@@ -15,6 +15,10 @@ QPixmap picture(QStringView name);
 // The same picture as an image, for a caller that keeps it in a form of its own.
 QImage image(QStringView name);
 
+// A picture as an icon, with its drawing for each scale and, when named, another picture for the disabled
+// look. The first size the icon lists is the picture's size at 100 %, by which the buttons place it.
+QIcon icon(QStringView name, QStringView disabledName = {});
+
 // The client's icon, for the tray and the windows: each side drawn on its own, so every size and scale
 // gets a sharp one.
 QIcon applicationIcon();

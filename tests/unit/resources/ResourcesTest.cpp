@@ -76,6 +76,16 @@ TEST(ResourceFolder, HoldsExactlyTheListedPictures) {
     EXPECT_EQ(std::set<QString>(entries.begin(), entries.end()), expected);
 }
 
+// A button places its icon by the first size the icon lists: the picture's size at 100 %, whatever the scale.
+TEST_P(ResourcePicture, IconListsItsSizeAtOneHundredPercentFirst) {
+    const art::ArtPiece& picture = GetParam();
+    const QIcon icon = art::icon(picture.fileName);
+    ASSERT_FALSE(icon.availableSizes().isEmpty());
+    EXPECT_EQ(icon.availableSizes().first(), picture.size);
+    const QPixmap drawn = icon.pixmap(picture.size, screenScale());
+    EXPECT_EQ(drawn.size(), art::scaledSize(picture.size, screenScale()));
+}
+
 // The tray's 16-pixel icon and the windows' icons come from the side drawn for the screen's pixels, not from
 // a smaller one enlarged.
 TEST(ApplicationIcon, EverySizeComesFromTheSideDrawnForIt) {
