@@ -72,15 +72,14 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
     pUpdateType->setText(QStringLiteral("系统提示：需要强制升级"));
     Image2 = controls::picture(pUpdateType, "Image2", {69, 5}, art::picture(u"nv-notice.png"));
     ButtonDownload = captionButton(Panel3, "ButtonDownload", {306, 32, 103, 44}, QStringLiteral("下载升级"),
-                                   QIcon(art::picture(u"nv-download.png")));
+                                   art::icon(u"nv-download.png"));
     QFont underlined = ButtonDownload->font();
     underlined.setUnderline(true);
     ButtonDownload->setFont(underlined);
     connect(ButtonDownload, &QToolButton::clicked, this, &TcNewVersionForm::ButtonDownloadClick);
 
     Panel2 = controls::frame(this, "Panel2", {0, 177, 423, 34}, kSunkenPanel);
-    QIcon cancel(art::picture(u"button-cancel.png"));
-    cancel.addPixmap(art::picture(u"button-cancel-disabled.png"), QIcon::Disabled);
+    const QIcon cancel = art::icon(u"button-cancel.png", u"button-cancel-disabled.png");
     SpeedButton2 = captionButton(Panel2, "SpeedButton2", {349, 5, 65, 24}, QStringLiteral("取消"), cancel);
     connect(SpeedButton2, &QToolButton::clicked, this, &TcNewVersionForm::SpeedButton2Click);
 

@@ -126,8 +126,8 @@ void TcUserBasicForm::buildControls() {
     LabelUserName->setFont(boldFont);
     setColour(LabelUserName, QPalette::WindowText, Qt::cyan);
 
-    SpeedButton3 = controls::iconButton(Panel3, "SpeedButton3", {401, 5, 30, 28},
-                                        QIcon(art::picture(u"user-info-close.png")));
+    SpeedButton3 =
+        controls::iconButton(Panel3, "SpeedButton3", {401, 5, 30, 28}, art::icon(u"user-info-close.png"));
     connect(SpeedButton3, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton3Click);
 
     Panel4 = filledPanel(Panel3, "Panel4", {6, 45, 124, 124}, Qt::white);
@@ -163,10 +163,9 @@ void TcUserBasicForm::buildControls() {
     Panel1 = separator(Panel3, "Panel1", {9, 266, 416, 2});
 
     SpeedButton1 = controls::iconButton(Panel3, "SpeedButton1", {280, 277, 65, 24},
-                                        QIcon(art::picture(u"button-ok.png")), QStringLiteral("确定"));
+                                        art::icon(u"button-ok.png"), QStringLiteral("确定"));
     connect(SpeedButton1, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton1Click);
-    QIcon cancelIcon(art::picture(u"button-cancel.png"));
-    cancelIcon.addPixmap(art::picture(u"button-cancel-disabled.png"), QIcon::Disabled);
+    const QIcon cancelIcon = art::icon(u"button-cancel.png", u"button-cancel-disabled.png");
     SpeedButton2 =
         controls::iconButton(Panel3, "SpeedButton2", {347, 277, 65, 24}, cancelIcon, QStringLiteral("取消"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton2Click);

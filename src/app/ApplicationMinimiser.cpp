@@ -8,12 +8,16 @@
 
 namespace {
 
-// The client's own windows and dialogs; the busy window, menus and tips come and go by themselves.
+// The client's own windows and dialogs; the busy window, menus and tips come and go by themselves. A window
+// that bypasses the window manager is not the client's to minimise: on an XEmbed tray the tray icon itself is
+// such a window, docked into the panel, and hiding it would take away the one way back.
 std::vector<QWidget*> shownWindows() {
     std::vector<QWidget*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = widget->windowType();
-        if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) windows.push_back(widget);
+        if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog) &&
+            !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+            windows.push_back(widget);
     }
     return windows;
 }

@@ -31,7 +31,7 @@ QPixmap artPicture(const char* name) {
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
                            const QString& caption) {
-    return controls::iconButton(parent, name, geometry, QIcon(artPicture(picture)), caption);
+    return controls::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption);
 }
 
 QLabel* statusIcon(QWidget* parent, const char* name, QPoint at, const char* picture) {
@@ -162,7 +162,7 @@ void TcMainForm::buildTrayIcon() {
         const platform::TrayHost host = platform::currentTrayHost();
         if (host == platform::TrayHost::None) return;
         waitForHost->deleteLater();
-        RzTrayIcon1 = new QSystemTrayIcon(QIcon(artPicture("tray.png")), this);
+        RzTrayIcon1 = new QSystemTrayIcon(art::applicationIcon(), this);
         RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
         RzTrayIcon1->setContextMenu(PopupMenu1);
         minimiser_->setTray(RzTrayIcon1, host == platform::TrayHost::StatusNotifier);

@@ -44,6 +44,9 @@ const QString kAboutText = QStringLiteral("Quorvel云客户端\n\n"
                                           "课件由Quorvel课件播放器播放。\n\n"
                                           "Quorvel在线课程服务");
 
+// Space kept between the path label and the return button.
+constexpr int kPathGap = 8;
+
 } // namespace
 
 TcMainForm::TcMainForm(TcIntf& intf, QWidget* parent)
@@ -123,8 +126,12 @@ bool TcMainForm::CheckServiceRight() {
     return false;
 }
 
+// The path grows to the right with every page and must stop short of 返回; its end names where the learner
+// is, so a long path gives up its beginning. The tooltip keeps it whole.
 void TcMainForm::setPathText(const QString& path) {
-    LabelMyInfo->setText(path);
+    const int room = ButtonReturn->x() - kPathGap - LabelMyInfo->x();
+    LabelMyInfo->setText(LabelMyInfo->fontMetrics().elidedText(path, Qt::ElideLeft, room));
+    LabelMyInfo->setToolTip(path);
     LabelMyInfo->adjustSize();
 }
 
@@ -272,6 +279,7 @@ void TcMainForm::ButtonSearchClick() {
     if (gbk::trimmed(keyword).empty()) return;
     if (!CheckServiceRight() || !cCatalogForm) return;
     cCatalogForm->PageControl1->setCurrentIndex(2);
+    cCatalogForm->showSearchTitle(eSearch->text());
     FillSearchResults(cCatalogForm->ListCatalog, keyword);
 }
 

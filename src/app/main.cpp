@@ -5,12 +5,10 @@
 #include "service/cIntfUnit.h"
 #include "widgets/ApplicationTitle.h"
 
-#include <QIcon>
-
 int main(int argc, char** argv) {
     QvlApplication application(argc, argv);
     QApplication::setApplicationName(widgets::applicationTitle());
-    QApplication::setWindowIcon(QIcon(art::picture(u"app.png")));
+    QApplication::setWindowIcon(art::applicationIcon());
     // The program ends when it is told to (close button, "退出"), not when its last window goes to the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -68,14 +68,18 @@ void TcCatalogForm::CourseButtonClick(QAbstractButton* Sender) {
     TreeView->clear();
     QTreeWidgetItem* room = TreeView->addNode(nullptr, fromGbk(host_.CurrentRoomName), CatalogTree::House,
                                               TCatalogRec(host_.CurrentRoomId, host_.CurrentRoomName));
+    QTreeWidgetItem* opened = nullptr;
     for (QObject* child : BoxCourseList->widget()->children()) {
         const auto* tile = qobject_cast<PlainPanel*>(child);
         if (!tile) continue;
         const QString caption = hintOf(tile);
-        TreeView->addNode(room, caption, CatalogTree::Book,
-                          TCatalogRec(decimalOf(tagOf(tile)), toGbk(caption)));
+        QTreeWidgetItem* node = TreeView->addNode(room, caption, CatalogTree::Book,
+                                                  TCatalogRec(decimalOf(tagOf(tile)), toGbk(caption)));
+        if (tile == Sender->parentWidget()) opened = node;
     }
     room->setExpanded(true);
+    // The tree marks the course the list shows, as it does when a course is chosen in the tree.
+    if (opened) TreeView->setCurrentItem(opened);
 
     const QPointer<TcCatalogForm> alive(this);
     LoadCourseItems(courseId);
@@ -95,14 +99,25 @@ void TcCatalogForm::LoadFreeTrial() {
     ListCatalog->Load(config::endpoint("free"), {"k"}, {std::string()}, kFreeTrialLoadingText);
 }
 
-// Only a course node reloads: a node directly under the room, without nodes of its own.
+// Only a course node reloads: a node directly under the room, without nodes of its own. The course chosen
+// becomes the page's title, so the path names what the list shows.
 void TcCatalogForm::TreeViewClick() {
     if (intf_.Key.empty()) return;
     const QList<QTreeWidgetItem*> selected = TreeView->selectedItems();
     if (selected.isEmpty()) return;
     const QTreeWidgetItem* node = selected.front();
     if (!node->parent() || node->parent()->parent() || node->childCount() > 0) return;
+    setListCatalogHint(node->text(0));
+    const QPointer<TcCatalogForm> alive(this);
     LoadCourseItems(catalog::recordOf(node).Id);
+    if (alive) ShowPath();
+}
+
+// The hits belong to no course: the tree marks none, and the title and the path name the search.
+void TcCatalogForm::showSearchTitle(const QString& keyword) {
+    TreeView->setCurrentItem(nullptr);
+    setListCatalogHint(QStringLiteral("搜索：") + keyword.trimmed());
+    ShowPath();
 }
 
 // The row is copied out before the play address is asked for: the list may be replaced meanwhile.

@@ -18,6 +18,7 @@
 #include "widgets/WindowMoving.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -36,6 +37,8 @@ const QString kLoadingText = QStringLiteral("正在载入，请稍后...");
 const QColor kTileColour(0xF5, 0xF5, 0xF5);
 const QColor kCaptionColour(0x62, 0x62, 0x62);
 constexpr int kWheelStep = 72;
+// Space between a course caption and the sides of its tile.
+constexpr int kCaptionMargin = 10;
 
 // The font a new control has before it is placed anywhere, not the font of the window it is placed in.
 QFont defaultFont() {
@@ -306,7 +309,12 @@ void TcCatalogForm::addCourseTile(AnswerDataset& courses, QPoint position) {
     PlainPanel* tile = newTile(BoxCourseList, QRect(position, QSize(120, 190)), host_);
     setTag(tile, id);
     setHint(tile, caption);
-    newCaption(tile, caption, boldDefaultFont(), kCaptionColour, {10, 8}, 200);
+    // The count at the end is what a learner reads to choose, so a caption that does not fit the tile shows
+    // that it goes on; the tooltip keeps the whole text.
+    const QFont captionFont = boldDefaultFont();
+    const int captionWidth = tile->width() - 2 * kCaptionMargin;
+    newCaption(tile, QFontMetrics(captionFont).elidedText(caption, Qt::ElideRight, captionWidth), captionFont,
+               kCaptionColour, {kCaptionMargin, 8}, captionWidth);
     newPictureBox(tile, {3, 25, 114, 159}, picture);
     auto* button = new TileButton(tile);
     button->setGeometry(1, 1, tile->width() - 2, tile->height() - 2);

@@ -40,6 +40,8 @@ public:
     // The title of page 2, the last part of its path, also shown as the list's tooltip.
     QString ListCatalogHint() const;
     void setListCatalogHint(const QString& hint);
+    // Names a search's hits (the keyword as typed) as the title of page 2, before they are asked for.
+    void showSearchTitle(const QString& keyword);
 
     void RoomButtonClick(QAbstractButton* Sender);
     void CourseButtonClick(QAbstractButton* Sender);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QUuid>
 #include <atomic>
@@ -94,7 +95,10 @@ void attachToApplication(QCoreApplication* application) {
 // they have the size and form of the result. A body that does not begin with a JPEG start marker (a PNG, an
 // error page) is refused here, before the decoder would report it; whether the rest is a picture is the
 // decoder's to say, as bytes after the end marker (padding from cameras and servers) are no fault.
-QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch, QImage pixels) {
+//
+// On a scaled screen the picture is handed over at the screen's pixels, drawn smoothly: the box would
+// otherwise enlarge it pixel by pixel. A stretched box has it decoded at that size straight away.
+QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch, double ratio, QImage pixels) {
     if (!bytes.startsWith("\xFF\xD8\xFF")) return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -105,11 +109,21 @@ QImage readJpeg(const QByteArray& bytes, QSize box, bool stretch, QImage pixels)
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels) return {};
     // Only what the box shows is decoded: a larger picture is cut to the box, or scaled into a stretched one.
     const bool larger = size.width() > box.width() || size.height() > box.height();
-    if (!box.isEmpty() && stretch)
-        reader.setScaledSize(box);
+    const bool stretched = !box.isEmpty() && stretch;
+    if (stretched)
+        reader.setScaledSize(pixels.size());
     else if (!box.isEmpty() && larger)
         reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(box)));
-    if (!reader.read(&pixels)) return {};
+    QImage decoded;
+    if (!reader.read(stretched || ratio == 1.0 ? &pixels : &decoded)) return {};
+    if (!stretched && ratio != 1.0) {
+        const QSize scaled = (QSizeF(decoded.size()) * ratio).toSize();
+        if (pixels.size() != scaled) pixels = QImage(scaled, QImage::Format_RGB32);
+        QPainter painter(&pixels);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(pixels.rect(), decoded);
+    }
+    pixels.setDevicePixelRatio(ratio);
     // The pixel form of the screen, so the user-interface thread only wraps it.
     return std::move(pixels).convertToFormat(QImage::Format_RGB32);
 }
@@ -128,7 +142,8 @@ QByteArray readWholeFile(QFile& file) {
 // user-interface thread spent 0.2 to 0.4 s in that when a page of 500 course tiles was cleared.
 TWebImagesThread::TWebImagesThread(QLabel* image, std::string url)
     : FImage(image), FUrl(std::move(url)), FBoxSize(image->size()), FStretch(image->hasScaledContents()),
-      FPixels(FBoxSize, QImage::Format_RGB32) {}
+      FRatio(image->devicePixelRatioF()),
+      FPixels((QSizeF(FBoxSize) * FRatio).toSize(), QImage::Format_RGB32) {}
 
 void TWebImagesThread::Start(QLabel* image, std::string url) {
     QCoreApplication* application = QCoreApplication::instance();
@@ -216,7 +231,7 @@ QImage TWebImagesThread::DownloadImage() {
             },
             loaders().stopping);
         if (fetched && !loaders().stopping.load())
-            picture = readJpeg(readWholeFile(file), FBoxSize, FStretch, std::move(FPixels));
+            picture = readJpeg(readWholeFile(file), FBoxSize, FStretch, FRatio, std::move(FPixels));
     }
     // Removed whatever became of the picture, so failed fetches do not pile up in the temporary folder.
     DeleteFileSilently(fileName);

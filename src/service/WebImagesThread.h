@@ -41,7 +41,10 @@ private:
     // picture's top-left corner at its own size, a stretched one the whole picture scaled to the box.
     QSize FBoxSize;
     bool FStretch = false;
-    // The pixels of a picture of the box's size, made on the user-interface thread (see the constructor).
+    // The scale of the screen the box is on: the picture is handed over at the screen's pixels.
+    double FRatio = 1.0;
+    // The pixels of a picture of the box's size at that scale, made on the user-interface thread (see the
+    // constructor).
     QImage FPixels;
 };
 

@@ -1,5 +1,7 @@
 #include "ArtCatalogue.h"
 
+#include "../ArtScales.h"
+
 #include "Animations.h"
 #include "Backgrounds.h"
 #include "Icons.h"
@@ -28,8 +30,6 @@ std::vector<ArtPiece> artCatalogue() {
         backgroundPiece("login-background.png", {640, 480}, drawLoginBackground),
         backgroundPiece("userinfo-band.jpg", {431, 38}, drawUserInfoBand),
         backgroundPiece("no-service.jpg", {448, 262}, drawNoServicePicture),
-        iconPiece("tray.png", {16, 16}, drawAppIcon),
-        iconPiece("app.png", {64, 64}, drawAppIcon),
         iconPiece("player.png", {64, 64}, drawPlayerIcon),
         iconPiece("status-ok.png", {16, 16}, drawStatusOkIcon),
         iconPiece("status-version.png", {16, 16}, drawStatusVersionIcon),
@@ -64,7 +64,7 @@ std::vector<ArtPiece> artCatalogue() {
 
 std::vector<ArtPiece> themeIconCatalogue(const QString& iconName) {
     std::vector<ArtPiece> pieces;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
+    for (const int side : IconSides)
         pieces.push_back(iconPiece(QStringLiteral("%1x%1/apps/%2.png").arg(side).arg(iconName), {side, side},
                                    drawAppIcon));
     return pieces;

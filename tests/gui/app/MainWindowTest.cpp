@@ -331,6 +331,43 @@ private slots:
         QCOMPARE(shownAgain, restores);
     }
 
+    // On an XEmbed tray the icon is a window of the client's own process, docked into the panel and kept out
+    // of the window manager's hands. Minimising the login window or the main window must leave it, or nothing
+    // is left to bring the client back. (The start with "Minimize" is driven against a real tray in
+    // tests/e2e/tray.)
+    void xembedTrayIconOutlastsMinimising() {
+        platform::setTrayHostProbe([] { return platform::TrayHost::XEmbed; });
+        // The window Qt docks into an XEmbed tray, which the offscreen platform does not make.
+        QWidget iconWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        iconWindow.show();
+        const auto doubleClickIcon = [] {
+            emit cMainForm->RzTrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+        };
+        answerLogin({"status", "name", "k"}, {"0", "张三", "KEY1"});
+        bool loginHidden = false;
+        bool iconKeptByTheLogin = false;
+        bool loginBack = false;
+        startClient([&](TcLoginForm& login) {
+            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+            loginHidden = !login.isVisible();
+            iconKeptByTheLogin = iconWindow.isVisible();
+            doubleClickIcon();
+            loginBack = login.isVisible();
+            fillAndClick(login, login.ButtonOk);
+        });
+        QVERIFY(loginHidden);
+        QVERIFY(iconKeptByTheLogin);
+        QVERIFY(loginBack);
+
+        mainForm->show();
+        QTest::mouseClick(mainForm->SpeedButton2, Qt::LeftButton);
+        QVERIFY(!mainForm->isVisible());
+        QVERIFY(iconWindow.isVisible());
+        doubleClickIcon();
+        QVERIFY(mainForm->isVisible());
+        QVERIFY(iconWindow.isVisible());
+    }
+
     // A client started at log-on can be up before the panel: the icon comes when the host does.
     void trayHostThatComesLaterGetsTheIcon() {
         auto host = std::make_shared<platform::TrayHost>(platform::TrayHost::None);

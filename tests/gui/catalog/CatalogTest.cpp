@@ -309,8 +309,7 @@ private slots:
 
         auto* name = qobject_cast<QLabel*>(children[0]);
         QCOMPARE(name->text(), QStringLiteral("代数(24)"));
-        QCOMPARE(name->geometry().topLeft(), QPoint(10, 8));
-        QCOMPARE(name->width(), 200);
+        QCOMPARE(name->geometry(), QRect(10, 8, 100, name->height()));
         QVERIFY(name->font().bold());
 
         QCOMPARE(qobject_cast<QLabel*>(children[1])->geometry(), QRect(3, 25, 114, 159));
@@ -320,6 +319,38 @@ private slots:
         QCOMPARE(tagOf(button), qint64(42));
         QCOMPARE(hintOf(button), QStringLiteral("代数(24)"));
         QCOMPARE(button->toolTip(), QStringLiteral("代数(24)"));
+    }
+
+    // A caption too wide for its tile ends in "…" inside the tile, so the learner sees that it goes on; the
+    // tooltip keeps the whole text.
+    void courseCaptionFitsItsTile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << QStringLiteral("代数") << false;
+        QTest::newRow("as long as the demo's") << QStringLiteral("不等式与不等式组") << true;
+        QTest::newRow("long") << QString(40, u'数') << true;
+    }
+
+    void courseCaptionFitsItsTile() {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        service->route("/v1/catalog", ScriptedAnswer::ok(makePacket({"id", "name", "num", "image"},
+                                                                    {{"42", name.toStdString(), "4", ""}})));
+        open(roomPacket(rooms(1)));
+        clickRoom(0);
+        QWidget* tile = tilesOf(form->BoxCourseList).at(0);
+        const QString caption = name + QStringLiteral("(4)");
+        const auto* label = qobject_cast<QLabel*>(tile->children().at(0));
+        if (elided) {
+            QVERIFY(label->text().endsWith(u'…'));
+            QVERIFY(caption.startsWith(label->text().chopped(1)));
+        } else {
+            QCOMPARE(label->text(), caption);
+        }
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(tile->rect().contains(label->geometry()));
+        QCOMPARE(buttonOf(tile)->toolTip(), caption);
+        QCOMPARE(hintOf(tile), caption);
     }
 
     void courseRowsThatCannotBeReadEndTheReading() {

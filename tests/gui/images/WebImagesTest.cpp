@@ -161,8 +161,8 @@ private slots:
         settle();
 
         if (answerCase.shown) {
-            QCOMPARE(box.pixmap().size(), QSize(100, 100));
-            QVERIFY(near(box.pixmap().toImage().pixelColor(50, 50), kCornerColour));
+            QCOMPARE(box.pixmap().deviceIndependentSize(), QSizeF(100, 100));
+            QVERIFY(near(box.pixmap().toImage().pixelColor(box.pixmap().rect().center()), kCornerColour));
         } else {
             QCOMPARE(box.pixmap().cacheKey(), before);
         }
@@ -211,7 +211,11 @@ private slots:
         label.setScaledContents(stretched);
         TWebImagesThread::Start(&label, service->baseUrl() + "/pic.jpg");
         settle();
-        QCOMPARE(label.pixmap().size(), shown);
+        // On a scaled screen the picture comes at the screen's pixels, so the box does not enlarge it.
+        const qreal scale = label.devicePixelRatioF();
+        QCOMPARE(label.pixmap().devicePixelRatio(), scale);
+        QCOMPARE(label.pixmap().size(), (QSizeF(shown) * scale).toSize());
+        QCOMPARE(label.pixmap().deviceIndependentSize(), QSizeF(shown));
     }
 
     void eachLoaderHasItsOwnPrivateFile() {
@@ -241,7 +245,7 @@ private slots:
         gate->open();
         settle();
         for (const auto& box : boxes)
-            QCOMPARE(box->pixmap().size(), QSize(100, 100));
+            QCOMPARE(box->pixmap().deviceIndependentSize(), QSizeF(100, 100));
         QCOMPARE(temporaryPictures(), QStringList());
     }
 
@@ -263,7 +267,7 @@ private slots:
         tile.reset();
         gate->open();
         settle();
-        QCOMPARE(survivor.pixmap().size(), QSize(100, 100));
+        QCOMPARE(survivor.pixmap().deviceIndependentSize(), QSizeF(100, 100));
         QCOMPARE(temporaryPictures(), QStringList());
     }
 

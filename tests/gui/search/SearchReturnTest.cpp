@@ -193,6 +193,7 @@ private slots:
         const CatalogList* list = cCatalogForm->ListCatalog;
         if (keyword.isEmpty()) {
             QCOMPARE(page(), pageBefore);
+            QCOMPARE(mainForm->LabelMyInfo->text(), pathBefore);
             QCOMPARE(int(service->requestsTo("/v1/free").size()), freeRequests);
             return;
         }
@@ -203,10 +204,62 @@ private slots:
                  (QStringList{"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11"}));
         QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("课1"));
         QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("     课2"));
-        // The tree, the page title and the path stay as the last course opening left them.
+        // The page title and the path name the search; the tree is left as it was.
         QCOMPARE(cCatalogForm->TreeView->topLevelItemCount(), 0);
-        QCOMPARE(cCatalogForm->ListCatalogHint(), QString());
-        QCOMPARE(mainForm->LabelMyInfo->text(), pathBefore);
+        QCOMPARE(cCatalogForm->ListCatalogHint(), QStringLiteral("搜索：") + text.trimmed());
+        QCOMPARE(mainForm->LabelMyInfo->text(),
+                 QStringLiteral("我的Quorvel(1) ->  -> 搜索：") + text.trimmed());
+    }
+
+    // After a course was opened, a search's hits replace its items: the path names the search, not the
+    // course, and no course stays marked in the tree, which otherwise stays as it was.
+    void searchAfterACourseNamesTheSearch() {
+        service->route("/v1/catalog", ScriptedAnswer::ok(makePacket({"id", "name", "num", "image"},
+                                                                    {{"57", "代数", "24", ""}})));
+        service->route("/v1/course", ScriptedAnswer::ok(itemPacket(hits("课", 3))));
+        service->route("/v1/search", ScriptedAnswer::ok(itemPacket(hits("题", 2))));
+        startClient(Session::SignedIn);
+        tileButton(cCatalogForm->BoxRoomList, 0)->click();
+        tileButton(cCatalogForm->BoxCourseList, 0)->click();
+        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1) -> 数学(1) -> 代数(24)"));
+
+        mainForm->eSearch->setText(QStringLiteral(" 方程 "));
+        mainForm->ButtonSearch->click();
+        QCOMPARE(column(cCatalogForm->ListCatalog, 1), (QStringList{"     题1", "     题2"}));
+        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1) -> 数学(1) -> 搜索：方程"));
+        QCOMPARE(cCatalogForm->ListCatalog->toolTip(), QStringLiteral("搜索：方程"));
+        const CatalogTree* tree = cCatalogForm->TreeView;
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+        QVERIFY(tree->selectedItems().isEmpty());
+    }
+
+    // A path too long for the room left of 返回 gives up its beginning: its end, the current place, stays in
+    // view, the label stops short of the button, and its tooltip holds the whole path.
+    void longPathStopsShortOfTheReturnButton() {
+        const std::string room = std::string("高中数学") + "高中数学高中数学高中数学高中数学高中数学";
+        const std::string course =
+            std::string("不等式与不等式组") + "的解法与应用不等式与不等式组的解法与应用";
+        service->route("/v1/catalog", ScriptedAnswer::ok(makePacket({"id", "name", "num", "image"},
+                                                                    {{"57", course, "24", ""}})));
+        service->route("/v1/course", ScriptedAnswer::ok(itemPacket(hits("课", 3))));
+        startClient(Session::SignedIn, {{"R1", room, "", "", "", "1"}});
+        tileButton(cCatalogForm->BoxRoomList, 0)->click();
+        tileButton(cCatalogForm->BoxCourseList, 0)->click();
+
+        const QString whole = QStringLiteral("我的Quorvel(1) -> ") + QString::fromStdString(room) +
+                              QStringLiteral("(1) -> ") + QString::fromStdString(course) +
+                              QStringLiteral("(24)");
+        const QLabel* label = mainForm->LabelMyInfo;
+        QCOMPARE(label->toolTip(), whole);
+        QVERIFY(label->text().startsWith(u'…'));
+        QVERIFY(whole.endsWith(label->text().mid(1)));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(label->geometry().right() < mainForm->ButtonReturn->x());
+
+        pressReturn();
+        pressReturn();
+        QCOMPARE(label->text(), QStringLiteral("我的Quorvel(1)"));
+        QCOMPARE(label->toolTip(), label->text());
     }
 
     // The hits of a search are numbered in the column a course's items use, sized to their widest number.

@@ -215,6 +215,10 @@ private slots:
         QCOMPARE(form->ListCatalog->toolTip(), title);
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> ") + title);
         QCOMPARE(form->ListCatalog->topLevelItemCount(), 3);
+        // The tree marks the course opened, not the room.
+        QCOMPARE(tree->currentItem(), room->child(tile));
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{room->child(tile)});
+        QVERIFY(room->isExpanded());
     }
 
     void rowsAreNumberedByTheRowCount_data() {
@@ -474,9 +478,9 @@ private slots:
         clickNode(room);
         QCOMPARE(requestedCourses(), (QStringList{"57", "9", "9"}));
         QCOMPARE(form->PageControl1->currentIndex(), 2);
-        // The title and the path keep naming the course opened from its tile.
-        QCOMPARE(form->ListCatalog->toolTip(), QStringLiteral("代数(24)"));
-        QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> 代数(24)"));
+        // The title and the path name the course the list shows, the one last chosen in the tree.
+        QCOMPARE(form->ListCatalog->toolTip(), QStringLiteral("函数(6)"));
+        QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> 函数(6)"));
     }
 
     // A double-click in the tree is one click: the selected course is asked for once, on its node as below

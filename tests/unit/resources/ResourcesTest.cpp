@@ -1,4 +1,6 @@
 #include "ArtCatalogue.h"
+#include "resources/ArtPicture.h"
+#include "resources/ArtScales.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -18,22 +20,42 @@ namespace {
 // opaque, the rest PNG with alpha.
 const std::vector<art::ArtPiece> Pictures = art::artCatalogue();
 
-QString resourcePath(const art::ArtPiece& picture) {
-    return QStringLiteral(":/art/") + picture.fileName;
+QString resourcePath(const art::ArtPiece& picture, double scale) {
+    return QStringLiteral(":/art/") + art::scaledName(picture.fileName, scale);
+}
+
+// The scale the artwork should be loaded at on this run's screen (the tests run at 100 %, 150 % and 200 %).
+double screenScale() {
+    return qGuiApp->devicePixelRatio();
 }
 
 class ResourcePicture : public testing::TestWithParam<art::ArtPiece> {};
 
-TEST_P(ResourcePicture, LoadsWithItsSizeAndFormat) {
+TEST_P(ResourcePicture, EveryScaleHasItsSizeAndFormat) {
     const art::ArtPiece& picture = GetParam();
-    const QPixmap pixmap(resourcePath(picture));
-    ASSERT_FALSE(pixmap.isNull());
-    EXPECT_EQ(pixmap.size(), picture.size);
+    for (const double scale : art::Scales) {
+        const QPixmap pixmap(resourcePath(picture, scale));
+        ASSERT_FALSE(pixmap.isNull()) << scale;
+        EXPECT_EQ(pixmap.size(), art::scaledSize(picture.size, scale)) << scale;
 
-    QImageReader reader(resourcePath(picture));
-    const bool jpeg = picture.isJpeg();
-    EXPECT_EQ(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("png"));
-    EXPECT_EQ(reader.read().hasAlphaChannel(), !picture.backdrop);
+        QImageReader reader(resourcePath(picture, scale));
+        const bool jpeg = picture.isJpeg();
+        EXPECT_EQ(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("png")) << scale;
+        EXPECT_EQ(reader.read().hasAlphaChannel(), !picture.backdrop) << scale;
+    }
+}
+
+// The windows get the picture drawn for the screen's scale, marked with it, so they place it by its own
+// size and it fills the screen's pixels one to one.
+TEST_P(ResourcePicture, LoadsAtTheScaleOfTheScreen) {
+    const art::ArtPiece& picture = GetParam();
+    for (const QPixmap& loaded :
+         {art::picture(picture.fileName), QPixmap::fromImage(art::image(picture.fileName))}) {
+        EXPECT_EQ(loaded.devicePixelRatio(), screenScale());
+        EXPECT_EQ(loaded.size(), art::scaledSize(picture.size, screenScale()));
+        EXPECT_LE(qAbs(loaded.deviceIndependentSize().width() - picture.size.width()), 0.5);
+        EXPECT_LE(qAbs(loaded.deviceIndependentSize().height() - picture.size.height()), 0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, ResourcePicture, testing::ValuesIn(Pictures), [](const auto& info) {
@@ -46,9 +68,38 @@ INSTANTIATE_TEST_SUITE_P(Art, ResourcePicture, testing::ValuesIn(Pictures), [](c
 TEST(ResourceFolder, HoldsExactlyTheListedPictures) {
     std::set<QString> expected;
     for (const art::ArtPiece& picture : Pictures)
-        expected.insert(picture.fileName);
+        for (const double scale : art::Scales)
+            expected.insert(art::scaledName(picture.fileName, scale));
+    for (const int side : art::IconSides)
+        expected.insert(QStringLiteral("icon-%1.png").arg(side));
     const QStringList entries = QDir(QStringLiteral(":/art")).entryList(QDir::Files);
     EXPECT_EQ(std::set<QString>(entries.begin(), entries.end()), expected);
+}
+
+// A button places its icon by the first size the icon lists: the picture's size at 100 %, whatever the scale.
+TEST_P(ResourcePicture, IconListsItsSizeAtOneHundredPercentFirst) {
+    const art::ArtPiece& picture = GetParam();
+    const QIcon icon = art::icon(picture.fileName);
+    ASSERT_FALSE(icon.availableSizes().isEmpty());
+    EXPECT_EQ(icon.availableSizes().first(), picture.size);
+    const QPixmap drawn = icon.pixmap(picture.size, screenScale());
+    EXPECT_EQ(drawn.size(), art::scaledSize(picture.size, screenScale()));
+}
+
+// The tray's 16-pixel icon and the windows' icons come from the side drawn for the screen's pixels, not from
+// a smaller one enlarged.
+TEST(ApplicationIcon, EverySizeComesFromTheSideDrawnForIt) {
+    const QIcon icon = art::applicationIcon();
+    for (const int side : {16, 32, 64}) {
+        const QPixmap pixmap = icon.pixmap(QSize(side, side), screenScale());
+        const int pixels = qRound(side * screenScale());
+        ASSERT_EQ(pixmap.size(), QSize(pixels, pixels)) << side;
+        const QImage drawn(QStringLiteral(":/art/icon-%1.png").arg(pixels));
+        if (drawn.isNull()) continue; // no side drawn for exactly these pixels
+        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+                  drawn.convertToFormat(QImage::Format_ARGB32))
+            << side;
+    }
 }
 
 TEST(BusyCursor, EveryFrameHasTheArrowTipOnTheHotSpot) {
