@@ -2,9 +2,11 @@
 
 #include "ClockText.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QSignalBlocker>
@@ -21,8 +23,7 @@ QToolButton* flatButton(QWidget* parent, const QString& tip) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setToolTip(tip);
-    // The keys belong to the whole window (Space plays, the arrows seek), not to whichever button has focus.
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -40,6 +41,10 @@ public:
 // One notch of the wheel moves as far as one press of an arrow key.
 constexpr int wheelNotchMs = 5000;
 
+bool isOneOf(int key, std::initializer_list<int> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 } // namespace
 
 ControlBar::ControlBar(QWidget* parent)
@@ -53,15 +58,21 @@ ControlBar::ControlBar(QWidget* parent)
     jumping->setParent(seekBar);
     seekBar->setStyle(jumping);
     seekBar->setSingleStep(std::max(1, wheelNotchMs / QApplication::wheelScrollLines()));
-    seekBar->setFocusPolicy(Qt::NoFocus);
+    seekBar->setFocusPolicy(Qt::TabFocus);
     seekBar->setToolTip(tr("点击或拖动以跳转（← →）"));
+    seekBar->setAccessibleName(tr("播放进度"));
     volume->setRange(0, 100);
     volume->setFixedWidth(90);
-    volume->setFocusPolicy(Qt::NoFocus);
+    volume->setFocusPolicy(Qt::TabFocus);
     volume->setToolTip(tr("音量（↑ ↓）"));
+    volume->setAccessibleName(tr("音量"));
     speed->setObjectName(QStringLiteral("speed"));
-    speed->setFocusPolicy(Qt::NoFocus);
+    speed->setFocusPolicy(Qt::TabFocus);
     speed->setToolTip(tr("播放速度"));
+    speed->setAccessibleName(tr("播放速度"));
+    for (QObject* keyOwner :
+         std::initializer_list<QObject*>{playPause, mute, fullScreen, volume, speed, speed->view()})
+        keyOwner->installEventFilter(this);
     for (double rate : speeds())
         speed->addItem(QString::number(rate) + QStringLiteral("×"), rate);
 
@@ -96,6 +107,7 @@ void ControlBar::showTimes(qint64 position, qint64 duration) {
 
 void ControlBar::showPlaying(bool playing) {
     playPause->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playPause->setAccessibleName(playing ? tr("暂停") : tr("播放"));
 }
 
 void ControlBar::showVolume(float level, bool muted) {
@@ -103,6 +115,7 @@ void ControlBar::showVolume(float level, bool muted) {
     volume->setValue(static_cast<int>(std::lround(level * 100)));
     mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
     mute->setToolTip(muted ? tr("取消静音（M）") : tr("静音（M）"));
+    mute->setAccessibleName(muted ? tr("取消静音") : tr("静音"));
 }
 
 void ControlBar::showSpeed(double rate) {
@@ -115,4 +128,36 @@ void ControlBar::showFullScreen(bool full) {
     fullScreen->setIcon(
         style()->standardIcon(full ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
     fullScreen->setToolTip(full ? tr("退出全屏（Esc）") : tr("全屏（F）"));
+    fullScreen->setAccessibleName(full ? tr("退出全屏") : tr("全屏"));
+}
+
+// The window's keys are application shortcuts; a control with the focus claims the keys it works by before
+// they reach them.
+bool ControlBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    const bool enter = isOneOf(key->key(), {Qt::Key_Return, Qt::Key_Enter});
+    if (auto* button = qobject_cast<QToolButton*>(watched)) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            key->setAccepted(enter || key->key() == Qt::Key_Space);
+            return key->isAccepted();
+        }
+        if (enter) button->click();
+        return enter;
+    }
+    if (watched == speed && enter && event->type() == QEvent::KeyPress) {
+        speed->showPopup();
+        return true;
+    }
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    if (watched == volume)
+        key->setAccepted(isOneOf(key->key(), {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}));
+    else if (watched == speed)
+        key->setAccepted(
+            isOneOf(key->key(), {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up, Qt::Key_Down}));
+    else
+        key->setAccepted(isOneOf(key->key(), {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up,
+                                              Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Escape}));
+    return key->isAccepted();
 }

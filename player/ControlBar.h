@@ -8,7 +8,9 @@ class QSlider;
 class QToolButton;
 
 // The row under the picture: play/pause, elapsed time, seek bar, total time, mute, volume, speed and full
-// screen. It only shows state; the window connects the controls to the player.
+// screen. It only shows state; the window connects the controls to the player. Tab reaches each control; a
+// focused button takes Space and Enter, the volume bar its arrows and the speed list its own keys, while
+// every other key stays the window's.
 class ControlBar : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,9 @@ public:
     QSlider* const volume;
     QComboBox* const speed;
     QToolButton* const fullScreen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* elapsed_;

@@ -14,6 +14,7 @@
 #include "widgets/EditBoxes.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReaderNames.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -56,7 +58,7 @@ QLineEdit* loginBox(QWidget* parent, const char* name, QRect geometry, const QCo
 } // namespace
 
 TcLoginForm::TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent)
-    : EscapeProofDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host_(host), intf_(intf) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host_(host), intf_(intf) {
     setObjectName(QStringLiteral("cLoginForm"));
     setFont(songFont(12));
     setFixedSize(641, 481);
@@ -73,6 +75,7 @@ void TcLoginForm::buildControls() {
     ImageClient = place(new Backdrop(art::image(u"login-background.png"), PanelClient), "ImageClient",
                         {2, 2, 640, 480});
     ImageClient->setCursor(Qt::PointingHandCursor);
+    readers::hideDecoration(ImageClient);
     widgets::dragWindowByPress(ImageClient);
 
     const struct {
@@ -116,24 +119,32 @@ void TcLoginForm::buildControls() {
     ecRememberPassword->setAutoFillBackground(true);
     setColour(ecRememberPassword, QPalette::Window, palette().color(QPalette::Base));
     Label3 = label(PanelClient, "Label3", {432, 344, 48, 12}, QStringLiteral("记住密码"));
+    readers::labelBy(eUIStyle, Label8);
+    readers::labelBy(eUser, Label1);
+    readers::labelBy(ePasswd, Label2);
+    readers::labelBy(ecRememberPassword, Label3);
     // A press on a label is the label's own: it would otherwise reach the panel below and drag the window.
     for (QLabel* plain : {Label8, Label1, Label2, Label3})
         plain->setAttribute(Qt::WA_NoMousePropagation);
 
-    ButtonOk = flatButton(PanelClient, "ButtonOk", {366, 365, 100, 30});
+    ButtonOk = flatButton(PanelClient, "ButtonOk", {366, 365, 100, 30}, QStringLiteral("登录"));
     connect(ButtonOk, &QToolButton::clicked, this, [this] { reportingErrors(&TcLoginForm::ButtonOkClick); });
-    SpeedButton2 = flatButton(PanelClient, "SpeedButton2", {487, 365, 101, 30});
+    SpeedButton2 = flatButton(PanelClient, "SpeedButton2", {487, 365, 101, 30}, QStringLiteral("取消"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TcLoginForm::SpeedButton2Click);
-    SpeedButton1 = flatButton(PanelClient, "SpeedButton1", {487, 411, 100, 30});
+    SpeedButton1 = flatButton(PanelClient, "SpeedButton1", {487, 411, 100, 30}, QStringLiteral("免费试听"));
     connect(SpeedButton1, &QToolButton::clicked, this, &TcLoginForm::SpeedButton1Click);
-    SpeedButton3 = flatButton(PanelClient, "SpeedButton3", {589, 11, 22, 18});
+    SpeedButton3 = flatButton(PanelClient, "SpeedButton3", {589, 11, 22, 18}, QStringLiteral("最小化"));
     connect(SpeedButton3, &QToolButton::clicked, this, &TcLoginForm::SpeedButton3Click);
-    ButtonClose = flatButton(PanelClient, "ButtonClose", {613, 11, 22, 18});
+    ButtonClose = flatButton(PanelClient, "ButtonClose", {613, 11, 22, 18}, QStringLiteral("关闭"));
     connect(ButtonClose, &QToolButton::clicked, this, &TcLoginForm::ButtonCloseClick);
 
-    setTabOrder(eUser, ePasswd);
-    setTabOrder(ePasswd, ecRememberPassword);
-    setTabOrder(ecRememberPassword, eUIStyle);
+    // The boxes come first, in their own order; the buttons, the links and the frame buttons follow as they
+    // are read.
+    const QList<QWidget*> keyboardOrder = {
+        eUser,  ePasswd, ecRememberPassword, eUIStyle,   ButtonOk, SpeedButton2, SpeedButton1, Label6, Label4,
+        Label7, Label5,  SpeedButton3,       ButtonClose};
+    for (qsizetype i = 1; i < keyboardOrder.size(); ++i)
+        setTabOrder(keyboardOrder[i - 1], keyboardOrder[i]);
     eUser->setFocus();
 }
 
@@ -269,6 +280,14 @@ void TcLoginForm::Label7Click() {
 
 void TcLoginForm::eUIStyleChange() {
     eUser->setFocus();
+}
+
+// Escape leaves the window as its cancel button does.
+void TcLoginForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        SpeedButton2->click();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 // Alt+F4, the taskbar and the window manager's own close button leave the window as its close button does.

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "widgets/EscapeProofDialog.h"
-
+#include <QDialog>
 #include <exception>
 #include <string>
 
@@ -34,7 +33,7 @@ public:
 
 // The first window the learner sees: signs in against the service or enters the free trial, and leaves the
 // session Status "0" (signed in or free trial) or empty (closed or cancelled).
-class TcLoginForm : public widgets::EscapeProofDialog {
+class TcLoginForm : public QDialog {
     Q_OBJECT
 public:
     TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent = nullptr);
@@ -74,6 +73,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();

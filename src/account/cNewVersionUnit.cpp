@@ -34,14 +34,6 @@ QLabel* textPanel(QWidget* parent, const char* name, QRect geometry, const QColo
     return field;
 }
 
-// Unlike the borderless windows' buttons, these are reached with the keyboard too.
-QToolButton* captionButton(QWidget* parent, const char* name, QRect geometry, const QString& caption,
-                           const QIcon& icon) {
-    QToolButton* button = controls::iconButton(parent, name, geometry, icon, caption);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
 } // namespace
 
 std::string ClientVersion() {
@@ -71,8 +63,8 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
     pUpdateType = textPanel(Panel3, "pUpdateType", {89, 90, 321, 28}, Qt::red);
     pUpdateType->setText(QStringLiteral("系统提示：需要强制升级"));
     Image2 = controls::picture(pUpdateType, "Image2", {69, 5}, art::picture(u"nv-notice.png"));
-    ButtonDownload = captionButton(Panel3, "ButtonDownload", {306, 32, 103, 44}, QStringLiteral("下载升级"),
-                                   art::icon(u"nv-download.png"));
+    ButtonDownload = controls::iconButton(Panel3, "ButtonDownload", {306, 32, 103, 44},
+                                          art::icon(u"nv-download.png"), QStringLiteral("下载升级"));
     QFont underlined = ButtonDownload->font();
     underlined.setUnderline(true);
     ButtonDownload->setFont(underlined);
@@ -80,7 +72,8 @@ TcNewVersionForm::TcNewVersionForm(QWidget* parent)
 
     Panel2 = controls::frame(this, "Panel2", {0, 177, 423, 34}, kSunkenPanel);
     const QIcon cancel = art::icon(u"button-cancel.png", u"button-cancel-disabled.png");
-    SpeedButton2 = captionButton(Panel2, "SpeedButton2", {349, 5, 65, 24}, QStringLiteral("取消"), cancel);
+    SpeedButton2 =
+        controls::iconButton(Panel2, "SpeedButton2", {349, 5, 65, 24}, cancel, QStringLiteral("取消"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TcNewVersionForm::SpeedButton2Click);
 
     widgets::centreOnScreen(*this);

@@ -10,6 +10,7 @@
 #include "widgets/ControlPlacing.h"
 #include "widgets/EditBoxes.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReaderNames.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -89,7 +90,7 @@ QDate birthdayOf(const AnswerDataset& answer) {
 } // namespace
 
 TcUserBasicForm::TcUserBasicForm(TcIntf& intf, QWidget* parent)
-    : EscapeProofDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), intf_(intf) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), intf_(intf) {
     setObjectName(QStringLiteral("cUserBasicForm"));
     setFont(songFont(12));
     setFixedSize(435, 309);
@@ -108,9 +109,11 @@ void TcUserBasicForm::buildControls() {
     Image2->setPixmap(art::picture(u"userinfo-band.jpg"));
     Image2->setScaledContents(true);
     Image2->setCursor(Qt::PointingHandCursor);
+    readers::hideDecoration(Image2);
     widgets::dragWindowByPress(Image2);
 
     Image1 = place(new QLabel(Panel3), "Image1", {5, 4, 35, 32});
+    readers::hideDecoration(Image1);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label1 = label(Panel3, "Label1", {45, 9, 92, 21}, QStringLiteral("用户信息"));
@@ -126,13 +129,14 @@ void TcUserBasicForm::buildControls() {
     LabelUserName->setFont(boldFont);
     setColour(LabelUserName, QPalette::WindowText, Qt::cyan);
 
-    SpeedButton3 =
-        controls::iconButton(Panel3, "SpeedButton3", {401, 5, 30, 28}, art::icon(u"user-info-close.png"));
+    SpeedButton3 = controls::iconButton(Panel3, "SpeedButton3", {401, 5, 30, 28},
+                                        art::icon(u"user-info-close.png"), {}, QStringLiteral("关闭"));
     connect(SpeedButton3, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton3Click);
 
     Panel4 = filledPanel(Panel3, "Panel4", {6, 45, 124, 124}, Qt::white);
     ImageUser = place(new QLabel(Panel4), "ImageUser", {1, 1, 120, 120});
     ImageUser->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ImageUser->setAccessibleName(QStringLiteral("头像"));
     Panel5 = filledPanel(Panel4, "Panel5", {121, 0, 3, 121}, Qt::gray);
     Panel6 = filledPanel(Panel4, "Panel6", {0, 121, 124, 3}, QColor(0x86, 0x86, 0x86));
 
@@ -170,8 +174,19 @@ void TcUserBasicForm::buildControls() {
         controls::iconButton(Panel3, "SpeedButton2", {347, 277, 65, 24}, cancelIcon, QStringLiteral("取消"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton2Click);
 
-    const QList<QWidget*> keyboardOrder = {ename,    esex,       ebirthday,  eemail,
-                                           eaddress, eOldPasswd, eNewPasswd, eOkPasswd};
+    readers::labelBy(ename, Label2, QStringLiteral("姓名"));
+    esex->setAccessibleName(QStringLiteral("性别"));
+    readers::labelBy(ebirthday, Label4);
+    readers::labelBy(eemail, Label5);
+    readers::labelBy(eaddress, Label6);
+    readers::labelBy(eOldPasswd, Label7, QStringLiteral("旧口令"));
+    readers::labelBy(eNewPasswd, Label8, QStringLiteral("新口令"));
+    readers::labelBy(eOkPasswd, Label9, QStringLiteral("确定口令"));
+
+    // The boxes in their own order; the buttons follow as they are read.
+    const QList<QWidget*> keyboardOrder = {ename,        esex,         ebirthday,   eemail,
+                                           eaddress,     eOldPasswd,   eNewPasswd,  eOkPasswd,
+                                           SpeedButton1, SpeedButton2, SpeedButton3};
     for (qsizetype i = 1; i < keyboardOrder.size(); ++i)
         setTabOrder(keyboardOrder[i - 1], keyboardOrder[i]);
     ename->setFocus();

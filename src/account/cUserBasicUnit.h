@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/EscapeProofDialog.h"
+#include <QDialog>
 
 class AnswerDataset;
 class TcIntf;
@@ -12,8 +12,9 @@ class QLineEdit;
 class QToolButton;
 
 // Shows the signed-in learner's profile as the service keeps it and sends it back, changed profile and
-// password together, when the learner confirms. The opener gives Image1 its picture and the caption.
-class TcUserBasicForm : public widgets::EscapeProofDialog {
+// password together, when the learner confirms. The opener gives Image1 its picture and the caption. Escape
+// leaves it as its cancel button does.
+class TcUserBasicForm : public QDialog {
     Q_OBJECT
 public:
     explicit TcUserBasicForm(TcIntf& intf, QWidget* parent = nullptr);

@@ -17,6 +17,7 @@ QMenu::separator { height: 1px; background-color: palette(mid); margin: 3px 2px 
 QLineEdit, QComboBox { border: 1px solid palette(mid); background-color: palette(base); padding: 1px 2px; }
 QLineEdit:focus, QComboBox:focus, QComboBox:hover { border-color: palette(highlight); }
 QToolButton { border: 1px solid transparent; background-color: transparent; padding: 1px; }
+QToolButton:focus { border: 1px dotted palette(highlight); }
 QToolButton:hover { border-color: palette(highlight); background-color: rgba(255, 255, 255, 70); }
 QToolButton:pressed { background-color: rgba(0, 0, 0, 30); }
 )";

@@ -4,6 +4,8 @@
 #include "platform/TrayHost.h"
 #include "resources/ArtPicture.h"
 #include "widgets/ControlPlacing.h"
+#include "widgets/KeyboardUse.h"
+#include "widgets/ReaderNames.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
@@ -30,12 +33,14 @@ QPixmap artPicture(const char* name) {
 }
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
-                           const QString& caption) {
-    return controls::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption);
+                           const QString& caption, const QString& readerName = {}) {
+    return controls::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption,
+                                readerName);
 }
 
 QLabel* statusIcon(QWidget* parent, const char* name, QPoint at, const char* picture) {
     auto* icon = place(new QLabel(parent), name, {at, QSize(16, 16)});
+    readers::hideDecoration(icon);
     icon->setPixmap(artPicture(picture));
     return icon;
 }
@@ -61,16 +66,17 @@ void TcMainForm::buildControls() {
     PanelClient->setFrameStyle(QFrame::NoFrame);
 
     Image3 = place(new QLabel(PanelClient), "Image3", {1, 1, 790, 598});
+    readers::hideDecoration(Image3);
     Image3->setPixmap(art::picture(u"main-background.jpg"));
     Image3->setScaledContents(true);
     Image3->setCursor(Qt::PointingHandCursor);
     widgets::dragWindowByPress(Image3);
 
-    SpeedButton1 = flatButton(PanelClient, "SpeedButton1", {748, 1, 30, 29});
+    SpeedButton1 = flatButton(PanelClient, "SpeedButton1", {748, 1, 30, 29}, QStringLiteral("关闭"));
     connect(SpeedButton1, &QToolButton::clicked, this, &TcMainForm::SpeedButton1Click);
-    SpeedButton2 = flatButton(PanelClient, "SpeedButton2", {716, 1, 30, 29});
+    SpeedButton2 = flatButton(PanelClient, "SpeedButton2", {716, 1, 30, 29}, QStringLiteral("最小化"));
     connect(SpeedButton2, &QToolButton::clicked, this, &TcMainForm::SpeedButton2Click);
-    SpeedButton3 = flatButton(PanelClient, "SpeedButton3", {684, 1, 30, 29});
+    SpeedButton3 = flatButton(PanelClient, "SpeedButton3", {684, 1, 30, 29}, QStringLiteral("菜单"));
     connect(SpeedButton3, &QToolButton::clicked, this, &TcMainForm::SpeedButton3Click);
     SpeedButton3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SpeedButton3, &QWidget::customContextMenuRequested, this,
@@ -89,8 +95,10 @@ void TcMainForm::buildControls() {
 
     eSearch = place(new QLineEdit(PanelClient), "eSearch", {8, 98, 136, 20});
     eSearch->setMaxLength(50);
+    eSearch->setAccessibleName(QStringLiteral("搜索课件"));
     eSearch->installEventFilter(this);
-    ButtonSearch = pictureButton(PanelClient, "ButtonSearch", {145, 98, 39, 22}, "search.png", {});
+    ButtonSearch = pictureButton(PanelClient, "ButtonSearch", {145, 98, 39, 22}, "search.png", {},
+                                 QStringLiteral("搜索"));
     connect(ButtonSearch, &QToolButton::clicked, this, &TcMainForm::ButtonSearchClick);
 
     LabelMyInfo =
@@ -116,6 +124,22 @@ void TcMainForm::buildControls() {
 
     buildStatusLine();
     if (accountControlsOff_) disableAccountControls();
+    addKeys();
+}
+
+// Tab goes through the frame buttons, the account buttons and the search line as they are read, then into the
+// catalog docked below them.
+void TcMainForm::addKeys() {
+    const QList<QWidget*> keyboardOrder = {SpeedButton3,    SpeedButton2, SpeedButton1, ButtonUserBasic,
+                                           ButtonGetPasswd, eSearch,      ButtonSearch, ButtonReturn};
+    for (qsizetype i = 1; i < keyboardOrder.size(); ++i)
+        setTabOrder(keyboardOrder[i - 1], keyboardOrder[i]);
+
+    // A line being edited keeps its Backspace.
+    for (const QKeySequence& back : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)})
+        connect(new QShortcut(back, this), &QShortcut::activated, ButtonReturn, &QToolButton::click);
+    connect(new QShortcut(Qt::Key_Menu, this), &QShortcut::activated, this, &TcMainForm::openMenuByKeyboard);
+    controls::onAltAlone(this, [this] { openMenuByKeyboard(); });
 }
 
 void TcMainForm::buildStatusLine() {
@@ -130,6 +154,7 @@ void TcMainForm::buildStatusLine() {
 void TcMainForm::buildMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setAccessibleName(QStringLiteral("菜单"));
     ItemUserInfo = menuItem(PopupMenu1, "ItemUserInfo", QStringLiteral("用户信息"));
     connect(ItemUserInfo, &QAction::triggered, this, &TcMainForm::ItemUserInfoClick);
     ItemGetPasswd = menuItem(PopupMenu1, "ItemGetPasswd", QStringLiteral("忘记密码"));

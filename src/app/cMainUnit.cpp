@@ -17,6 +17,7 @@
 #include "service/cIntfUnit.h"
 #include "widgets/ApplicationTitle.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReaderNames.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -56,6 +57,7 @@ TcMainForm::TcMainForm(TcIntf& intf, QWidget* parent)
       }) {
     cMainForm = this;
     setObjectName(QStringLiteral("cMainForm"));
+    readers::announceAsWindow(this);
     setFont(songFont(12));
     setFixedSize(792, 600);
     widgets::centreOnScreen(*this);
@@ -178,6 +180,17 @@ void TcMainForm::SpeedButton2Click() {
 
 void TcMainForm::SpeedButton3Click() {
     PopupMenu1->popup(SpeedButton3->mapToGlobal(QPoint(0, 0)));
+}
+
+// Opened from the keyboard, the menu starts on its first item that can be chosen, so the arrows and Enter
+// work at once.
+void TcMainForm::openMenuByKeyboard() {
+    SpeedButton3Click();
+    for (QAction* item : PopupMenu1->actions())
+        if (item->isEnabled() && !item->isSeparator()) {
+            PopupMenu1->setActiveAction(item);
+            break;
+        }
 }
 
 void TcMainForm::ItemWebsiteClick() {

@@ -109,6 +109,8 @@ private:
     void buildStatusLine();
     void buildMenu();
     void buildTrayIcon();
+    void addKeys();
+    void openMenuByKeyboard();
     void FormCreate();
     void Terminate();
     void endSignIn();

@@ -7,6 +7,7 @@
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
@@ -38,10 +39,17 @@ public:
             if (role == catalog::RecordRole) return QVariant::fromValue(record_);
             if (role == Qt::DecorationRole && playable_) return playPicture();
         }
+        if (role == Qt::AccessibleTextRole) return spokenText(column);
         return QTreeWidgetItem::data(column, role);
     }
 
 private:
+    // The name without its leading blanks; a header row's empty number cell says the header's name.
+    QString spokenText(int column) const {
+        if (column == NumberColumn && !playable_) column = NameColumn;
+        return text(column).trimmed();
+    }
+
     const TCatalogRec record_;
     const bool playable_;
 };
@@ -70,6 +78,7 @@ QChar widestDigit(const QFontMetrics& metrics) {
 
 CatalogList::CatalogList(TcIntf& intf, QWidget* parent) : QTreeWidget(parent), intf_(intf) {
     setObjectName(QStringLiteral("ListCatalog"));
+    setAccessibleName(QStringLiteral("课时列表"));
     setColumnCount(2);
     setColumnWidth(NumberColumn, kNarrowestNumberColumn);
     setColumnWidth(NameColumn, 460);
@@ -151,4 +160,13 @@ void CatalogList::mouseDoubleClickEvent(QMouseEvent* event) {
         QTreeWidget::mouseDoubleClickEvent(event);
     else
         mousePressEvent(event);
+}
+
+void CatalogList::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) return QTreeWidget::keyPressEvent(event);
+    if (QTreeWidgetItem* row = currentItem()) {
+        setCurrentItem(row);
+        emit enterPressed();
+    }
 }

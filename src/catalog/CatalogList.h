@@ -15,7 +15,9 @@ class TcIntf;
 // The item list of the catalog page, ListCatalog: one row per item of a course, of the free lessons or of a
 // search, in two columns (the number with the play picture, and the name), each row carrying its record.
 // Header rows (id "0") show their name alone; the other rows are numbered, in a column as wide as the widest
-// number needs. Only a double-click of the left button reports doubleClicked(), the signal that plays a row.
+// number needs. Only a double-click of the left button reports doubleClicked(), the signal that plays a row;
+// Enter reports enterPressed() once the row it is on is selected, for the same. Readers get each row's name
+// without the blanks that set it off in the drawing.
 class CatalogList : public QTreeWidget {
     Q_OBJECT
 public:
@@ -40,8 +42,12 @@ public:
     // picture. A row that cannot be read ends the reading; the rows before it stay.
     void FillRows(AnswerDataset& rows);
 
+signals:
+    void enterPressed();
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void fitNumberColumn(const QTreeWidgetItem* numbered, int digits);

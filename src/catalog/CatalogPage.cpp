@@ -41,12 +41,15 @@ void TcCatalogForm::buildCatalogPage() {
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({185, 1});
+    Splitter1->setAccessibleName(QStringLiteral("目录与课时分隔条"));
+    Splitter1->handle(1)->setAccessibleName(Splitter1->accessibleName());
     auto* layout = new QHBoxLayout(TabSheet3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
 
     connect(TreeView, &CatalogTree::clickedAnywhere, this, &TcCatalogForm::TreeViewClick);
     connect(ListCatalog, &QAbstractItemView::doubleClicked, this, &TcCatalogForm::ListCatalogDblClick);
+    connect(ListCatalog, &CatalogList::enterPressed, this, &TcCatalogForm::ListCatalogDblClick);
     // Rows keep their presses, so they can be chosen and played; the empty area below them drags the window.
     widgets::dragWindowByPress(ListCatalog->viewport(),
                                [this](QPoint at) { return ListCatalog->itemAt(at) != nullptr; });

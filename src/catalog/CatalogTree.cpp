@@ -1,6 +1,7 @@
 #include "catalog/CatalogTree.h"
 #include "resources/ArtPicture.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <utility>
@@ -39,6 +40,7 @@ bool isAncestor(const QModelIndex& ancestor, QModelIndex index) {
 
 CatalogTree::CatalogTree(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("TreeView"));
+    setAccessibleName(QStringLiteral("课程目录"));
     setHeaderHidden(true);
     setColumnCount(1);
     setIconSize(QSize(24, 24));
@@ -99,6 +101,18 @@ void CatalogTree::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
     const bool endsDoubleClick = std::exchange(releaseEndsDoubleClick_, false);
     if (event->button() == Qt::LeftButton && !endsDoubleClick) emit clickedAnywhere();
+}
+
+void CatalogTree::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (QTreeWidgetItem* node = currentItem()) setCurrentItem(node);
+        emit clickedAnywhere();
+        return;
+    }
+    const QPersistentModelIndex before = currentIndex();
+    QTreeWidget::keyPressEvent(event);
+    if (currentIndex() != before && !selectedItems().isEmpty()) emit clickedAnywhere();
 }
 
 // No lines and no buttons: a node opens by being selected.

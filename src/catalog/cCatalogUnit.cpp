@@ -14,6 +14,7 @@
 #include "widgets/ControlPlacing.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ReaderNames.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -111,6 +112,7 @@ QLabel* newCaption(QWidget* tile, const QString& text, const QFont& font, const 
 
 QLabel* newPictureBox(QWidget* tile, QRect geometry, const std::string& address) {
     auto* picture = new QLabel(tile);
+    readers::hideDecoration(picture);
     picture->setGeometry(geometry);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TWebImagesThread::Start(picture, address);
@@ -148,6 +150,9 @@ TcCatalogForm::TcCatalogForm(CatalogHost& host, TcIntf& intf, QWidget* parent)
 
 void TcCatalogForm::buildRoomPage() {
     BoxRoomList = newTileBox(TabSheet1, "BoxRoomList");
+    BoxRoomList->setAccessibleName(QStringLiteral("我的课堂"));
+    // The tiles take the keyboard; the box has nothing of its own to offer it.
+    BoxRoomList->setFocusPolicy(Qt::NoFocus);
     PanelNoService = new PlainPanel(BoxRoomList->widget());
     PanelNoService->setObjectName(QStringLiteral("PanelNoService"));
     PanelNoService->setGeometry(88, 56, 481, 265);
@@ -157,6 +162,7 @@ void TcCatalogForm::buildRoomPage() {
 
     Image1 = new QLabel(PanelNoService);
     Image1->setObjectName(QStringLiteral("Image1"));
+    readers::hideDecoration(Image1);
     Image1->setGeometry(0, 0, 448, 262);
     Image1->setScaledContents(true);
     Image1->setPixmap(art::picture(u"no-service.jpg"));
@@ -178,6 +184,7 @@ void TcCatalogForm::buildRoomPage() {
 
 void TcCatalogForm::buildCoursePage() {
     BoxCourseList = newTileBox(TabSheet2, "BoxCourseList");
+    BoxCourseList->setAccessibleName(QStringLiteral("课程列表"));
     BoxCourseList->setFocusPolicy(Qt::StrongFocus);
     // The course box's viewport also takes the wheel.
     widgets::dragWindowByPress(BoxCourseList->viewport());
@@ -244,14 +251,17 @@ void TcCatalogForm::addRoomTile(AnswerDataset& rooms, QPoint position) {
     summary->setPalette(colours);
     summary->setText(fromGbk(rooms.FieldByName("summary").AsString()));
 
-    newCaption(tile, QStringLiteral("服务有效期：") + fromGbk(rooms.FieldByName("enddate").AsString()),
-               defaultFont(), Qt::blue, {10, 160}, 300);
+    const QLabel* validity =
+        newCaption(tile, QStringLiteral("服务有效期：") + fromGbk(rooms.FieldByName("enddate").AsString()),
+                   defaultFont(), Qt::blue, {10, 160}, 300);
 
     const std::string roomId = rooms.FieldByName("rid").AsString();
     const bool lapsed = rooms.FieldByName("status").AsString() == "0";
     auto* button = new TileButton(tile);
     button->setGeometry(1, 1, tile->width() - 2, tile->height() - 2);
     setHint(button, lapsed ? QString() : fromGbk(roomId));
+    button->setAccessibleDescription(summary->text().isEmpty() ? validity->text()
+                                                               : summary->text() + u'\n' + validity->text());
     connect(button, &QAbstractButton::clicked, this, [this, button] { RoomButtonClick(button); });
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "widgets/KeyboardUse.h"
+#include "widgets/ReaderNames.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QIcon>
@@ -49,26 +52,33 @@ inline QFrame* filledPanel(QWidget* parent, const char* name, QRect geometry, co
     return panel;
 }
 
-// A picture at its own size, its top left corner at `at`.
+// A decorating picture at its own size, its top left corner at `at`.
 inline QLabel* picture(QWidget* parent, const char* name, QPoint at, const QPixmap& pixmap) {
     QLabel* made = place(new QLabel(parent), name, {at, pixmap.size()});
+    readers::hideDecoration(made);
     made->setPixmap(pixmap);
     return made;
 }
 
-// A caption-less flat button with a hand cursor, lying over artwork that draws its face.
-inline QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry) {
+// A flat button with a hand cursor, lying over artwork that draws its face. The mouse leaves the keyboard
+// focus where it was; Tab reaches it, and Space or Enter clicks it. A button without a caption is named for
+// readers by `readerName`.
+inline QToolButton* flatButton(QWidget* parent, const char* name, QRect geometry,
+                               const QString& readerName = {}) {
     auto* button = place(new QToolButton(parent), name, geometry);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAccessibleName(readerName);
+    clickOnEnter(button);
     return button;
 }
 
-// A flat button showing `icon` at the icon's own size, with `caption` beside it when there is one.
+// A flat button showing `icon` at the icon's own size, with `caption` beside it when there is one; readers
+// say the caption, or `readerName` for a button without one.
 inline QToolButton* iconButton(QWidget* parent, const char* name, QRect geometry, const QIcon& icon,
-                               const QString& caption = {}) {
-    QToolButton* button = flatButton(parent, name, geometry);
+                               const QString& caption = {}, const QString& readerName = {}) {
+    QToolButton* button = flatButton(parent, name, geometry, readerName);
     button->setIcon(icon);
     button->setIconSize(icon.availableSizes().value(0, QSize(16, 16)));
     button->setText(caption);

@@ -1,6 +1,7 @@
 #include "widgets/cProcessUnit.h"
 
 #include "resources/ArtPicture.h"
+#include "widgets/ReaderNames.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowMoving.h"
 
@@ -37,8 +38,11 @@ QLabel* makeTextLabel(QWidget* parent, QPoint at, const QColor& colour) {
 } // namespace
 
 TcProcessForm::TcProcessForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("cProcessForm"));
+    // The keyboard stays where the learner is: a request must not take the focus from the window it serves.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(378, 64);
 
     Panel2 = new QFrame(this);
@@ -55,6 +59,7 @@ TcProcessForm::TcProcessForm(QWidget* parent)
     // The light grey copy lies one pixel above the black text and behind it: a light edge on the letters.
     Label2 = makeTextLabel(Panel2, {61, 21}, QColor(0xCD, 0xCD, 0xCD));
     Label2->setObjectName(QStringLiteral("Label2"));
+    readers::hideDecoration(Label2);
     Label1 = makeTextLabel(Panel2, {61, 22}, Qt::black);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->installEventFilter(this);
@@ -62,6 +67,7 @@ TcProcessForm::TcProcessForm(QWidget* parent)
 
     Image2 = new QLabel(Panel2);
     Image2->setObjectName(QStringLiteral("Image2"));
+    readers::hideDecoration(Image2);
     Image2->setGeometry(2, 5, 50, 50);
     Image2->setAttribute(Qt::WA_TranslucentBackground);
     for (int i = 0; i < 8; ++i)

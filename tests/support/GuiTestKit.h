@@ -29,14 +29,21 @@ template <class Window> QPointer<QTimer> whenModal(std::function<void(Window&)> 
     return watcher;
 }
 
-// Records the addresses handed to the desktop instead of opening a browser.
+// Records the addresses handed to the desktop instead of opening a browser, and the programs started.
 class RecordingDesktop : public platform::Desktop {
 public:
     void openWebAddress(const std::string& address) override {
         opened.push_back(QString::fromStdString(address));
     }
-    bool startProgram(const std::filesystem::path&, const std::vector<std::string>&) override { return true; }
+    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
+        started.push_back({QString::fromStdString(path.string())});
+        for (const std::string& argument : arguments)
+            started.back() << QString::fromStdString(argument);
+        return true;
+    }
     std::vector<QString> opened;
+    // Each start as the program's path followed by its arguments.
+    std::vector<QStringList> started;
 };
 
 // The command line the application object sees: QCoreApplication::arguments() reads it anew on every call,

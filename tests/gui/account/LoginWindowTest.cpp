@@ -7,6 +7,7 @@
 #include "account/cNewVersionUnit.h"
 #include "app/WindowRequestFeedback.h"
 #include "service/cIntfUnit.h"
+#include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
 #include "widgets/cProcessUnit.h"
 
@@ -438,8 +439,11 @@ private slots:
         QCOMPARE(login->eUIStyle->count(), 1);
         QCOMPARE(login->eUIStyle->currentText(), QStringLiteral("彩版 (丰富多彩)"));
         QVERIFY(login->windowFlags() & Qt::FramelessWindowHint);
-        const QWidget* expected[] = {login->eUser, login->ePasswd, login->ecRememberPassword, login->eUIStyle,
-                                     login->eUser};
+        const QWidget* expected[] = {login->eUser,        login->ePasswd,  login->ecRememberPassword,
+                                     login->eUIStyle,     login->ButtonOk, login->SpeedButton2,
+                                     login->SpeedButton1, login->Label6,   login->Label4,
+                                     login->Label7,       login->Label5,   login->SpeedButton3,
+                                     login->ButtonClose,  login->eUser};
         for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
             QWidget* next = expected[i]->nextInFocusChain();
             while (next->focusPolicy() == Qt::NoFocus)

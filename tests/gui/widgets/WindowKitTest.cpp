@@ -1,12 +1,14 @@
 #include "widgets/Backdrop.h"
+#include "widgets/ControlPlacing.h"
 #include "widgets/EditBoxes.h"
-#include "widgets/EscapeProofDialog.h"
+#include "widgets/LinkLabel.h"
 #include "widgets/WindowMoving.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -27,17 +29,29 @@ class WindowKitTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void escapeDoesNotCloseTheDialog() {
-        widgets::EscapeProofDialog dialog;
-        auto* box = new QLineEdit(&dialog);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Escape);
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.result(), 0);
-        dialog.done(QDialog::Accepted);
-        QVERIFY(!dialog.isVisible());
+    // Links and flat buttons are reached by Tab, not by a click, and Enter or Space acts as a click on them.
+    void enterAndSpaceClickLinksAndFlatButtons() {
+        QWidget window;
+        auto* link = new LinkLabel(QStringLiteral("用户注册"), window.font(), &window);
+        QToolButton* button =
+            controls::flatButton(&window, "button", {0, 20, 30, 20}, QStringLiteral("关闭"));
+        QSignalSpy linkClicks(link, &LinkLabel::clicked);
+        QSignalSpy buttonClicks(button, &QToolButton::clicked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (QWidget* control : std::initializer_list<QWidget*>{link, button})
+            QCOMPARE(control->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(button->accessibleName(), QStringLiteral("关闭"));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            link->setFocus();
+            QTest::keyClick(link, key);
+            button->setFocus();
+            QTest::keyClick(button, key);
+        }
+        QCOMPARE(linkClicks.size(), 3);
+        QCOMPARE(buttonClicks.size(), 3);
+        QTest::keyClick(link, Qt::Key_A);
+        QCOMPARE(linkClicks.size(), 3);
     }
 
     void passwordBoxShowsStars() {

@@ -1,0 +1,87 @@
+#include "widgets/ReaderNames.h"
+
+#include "widgets/LinkLabel.h"
+
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QVariant>
+
+namespace readers {
+namespace {
+
+// Dynamic property holding the role a widget is told as, in place of the one its class gives it.
+constexpr const char* kRoleProperty = "readerRole";
+
+class ToldRole : public QAccessibleWidget {
+public:
+    ToldRole(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State told = QAccessibleWidget::state();
+        if (role() == QAccessible::NoRole) told.invisible = true;
+        return told;
+    }
+};
+
+// A link label is a link that the keyboard can follow: it is opened by its one action, as by a click.
+class LinkOfLabel : public QAccessibleWidget {
+public:
+    explicit LinkOfLabel(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        QString told = QAccessibleWidget::text(kind);
+        if (told.isEmpty() && kind == QAccessible::Name) told = static_cast<QLabel*>(widget())->text();
+        return told;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) static_cast<LinkLabel*>(widget())->open();
+    }
+};
+
+QAccessibleInterface* toldInterface(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    if (className == QLatin1String("LinkLabel")) return new LinkOfLabel(static_cast<LinkLabel*>(widget));
+    const QVariant role = widget->property(kRoleProperty);
+    if (!role.isValid()) return nullptr;
+    return new ToldRole(widget, static_cast<QAccessible::Role>(role.toInt()));
+}
+
+// An interface that Qt made before the widget was given its role would go on being handed out.
+void tell(QWidget* widget, QAccessible::Role role) {
+    install();
+    widget->setProperty(kRoleProperty, static_cast<int>(role));
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+} // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(toldInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void hideDecoration(QWidget* picture) {
+    tell(picture, QAccessible::NoRole);
+}
+
+void announceAsWindow(QWidget* window) {
+    tell(window, QAccessible::Window);
+}
+
+void labelBy(QWidget* box, QLabel* caption, const QString& name) {
+    caption->setBuddy(box);
+    QString told = name.isEmpty() ? caption->text() : name;
+    if (told.endsWith(u'：') || told.endsWith(u':')) told.chop(1);
+    box->setAccessibleName(told);
+}
+
+} // namespace readers
