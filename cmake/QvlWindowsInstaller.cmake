@@ -15,7 +15,6 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Quorvel)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Quorvel)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_MONOLITHIC_INSTALL ON)
-set(CPACK_COMPONENTS_ALL client)
 
 set(qvl_title "Quorvel云客户端")
 # The names and texts carry Chinese: the installer is a Unicode one, and its script is read as UTF-8.
