@@ -17,8 +17,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_MONOLITHIC_INSTALL ON)
 
 set(qvl_title "Quorvel云客户端")
-# The names and texts carry Chinese: the installer is a Unicode one, and its script is read as UTF-8.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "\"-XUnicode true\" -INPUTCHARSET UTF8")
+# The names carry Chinese: the installer is a Unicode one (CPack's script is UTF-8, marked so).
+set(CPACK_NSIS_DEFINES "Unicode true")
 set(CPACK_NSIS_PACKAGE_NAME ${qvl_title})
 set(CPACK_NSIS_DISPLAY_NAME ${qvl_title})
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
