@@ -17,8 +17,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_MONOLITHIC_INSTALL ON)
 
 set(qvl_title "Quorvel云客户端")
-# The names carry Chinese: the installer is a Unicode one (CPack's script is UTF-8, marked so).
-set(CPACK_NSIS_DEFINES "Unicode true")
+# A 64-bit installer, as the programs are: it sees the registry and Program Files as they do, and runs where
+# Windows (or Wine) runs no 32-bit programs. Its names carry Chinese; the amd64 target is a Unicode one.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_PACKAGE_NAME ${qvl_title})
 set(CPACK_NSIS_DISPLAY_NAME ${qvl_title})
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
@@ -30,7 +31,6 @@ set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/packaging/windows/qvlClient.ico
 set(CPACK_NSIS_URL_INFO_ABOUT https://www.quorvel.cn)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 
-# The installer is a 32-bit program: the 64-bit client's registry values are seen through the 64-bit view.
 set(qvl_run_key [[Software\Microsoft\Windows\CurrentVersion\Run]])
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteINIStr '$WINDIR\\qvlProjects.ini' 'qvl_v1' 'qlvPlayFile' '$INSTDIR\\qvlPlay.exe'
@@ -39,11 +39,9 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   ReadINIStr $0 '$WINDIR\\qvlProjects.ini' 'qvl_v1' 'qlvPlayFile'
   StrCmp $0 '$INSTDIR\\qvlPlay.exe' 0 +2
     DeleteINIStr '$WINDIR\\qvlProjects.ini' 'qvl_v1' 'qlvPlayFile'
-  SetRegView 64
   ReadRegStr $0 HKLM '${qvl_run_key}' 'qvlClient.exe'
   StrCmp $0 '$\\\"$INSTDIR\\qvlClient.exe$\\\" Minimize' 0 +2
     DeleteRegValue HKLM '${qvl_run_key}' 'qvlClient.exe'
-  SetRegView lastused
 ")
 
 include(CPack)

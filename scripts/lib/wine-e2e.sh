@@ -93,7 +93,8 @@ timeout -k 10 120 "${wine[@]}" "$scratch/home/setup.exe" /S
 for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
   [ -f "$program_folder/$file" ] || fail "the installer put no $file into Program Files\\Quorvel"
 done
-ls "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel/"*.lnk >/dev/null 2>&1 ||
+start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel云客户端"
+[ -f "$start_menu/Quorvel云客户端.lnk" ] ||
   fail "the installer made no Start-menu entry"
 grep -q '^qlvPlayFile=C:\\Program Files\\Quorvel\\qvlPlay.exe' "$drive_c/windows/qvlProjects.ini" ||
   fail "the installer wrote no qlvPlayFile into the Windows directory's settings file"
@@ -283,7 +284,7 @@ timeout -k 10 120 "${wineserver[@]}" -w
 for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
   [ ! -e "$program_folder/$file" ] || fail "the uninstaller left $file"
 done
-[ ! -e "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel" ] || fail "the Start-menu entry stayed"
+[ ! -e "$start_menu" ] || fail "the Start-menu entry stayed"
 [ -z "$(run_value)" ] || fail "the start-at-log-on value stayed: $(run_value)"
 grep -q qlvPlayFile "$drive_c/windows/qvlProjects.ini" && fail "qlvPlayFile stayed in the settings file"
 echo "wine e2e: passed (playback under Wine: $([ "$playback" = 1 ] && echo shown || echo not shown))"
