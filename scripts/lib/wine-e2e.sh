@@ -159,9 +159,9 @@ shot rooms
 
 step "a room's course tiles"
 # The first room tile: the dock at (7, 126), the tile at (10, 10), 360 x 180.
+pictures_before=$(count_logged '^GET /media/pictures/')
 click "$main" 197 226
 wait_logged '^POST /v1/catalog 200' "the course list"
-pictures_before=$(count_logged '^GET /media/pictures/')
 wait_until eval '[ "$(count_logged "^GET /media/pictures/")" -gt "$pictures_before" ]' ||
   fail "the course tiles fetched no pictures"
 sleep 3
