@@ -176,7 +176,7 @@ shot catalog
 
 step "the settings: the learner's own copy, the password sealed"
 [ -f "$own_settings" ] || fail "the client kept no settings of its own at $own_settings"
-sed -n 's/\r$//p' "$own_settings" >"$scratch/own.ini"
+tr -d '\r' <"$own_settings" >"$scratch/own.ini"
 grep -qx 'cRememberPassword=1' "$scratch/own.ini" || fail "the remembered sign-in is not in $own_settings"
 grep -qx 'cUser=demo1' "$scratch/own.ini" || fail "the user name is not in $own_settings"
 sealed=$(sed -n 's/^cPasswd=//p' "$scratch/own.ini")
