@@ -185,7 +185,11 @@ grep -q cPasswd "$drive_c/windows/qvlProjects.ini" && fail "the Windows director
 
 step "a search"
 click "$main" 76 108
-xdotool type --delay 80 '方程'
+# One character at a time: xdotool lends each one a spare key, which Wine reads only after a pause.
+for character in 方 程; do
+  xdotool type "$character"
+  sleep 0.7
+done
 click "$main" 164 109
 wait_logged '^POST /v1/search 200' "the search"
 sleep 2
