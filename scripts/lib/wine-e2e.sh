@@ -183,25 +183,13 @@ sealed=$(sed -n 's/^cPasswd=//p' "$scratch/own.ini")
 [ -n "$sealed" ] && [ "$sealed" != demo1pw ] || fail "the password is not sealed in $own_settings: '$sealed'"
 grep -q cPasswd "$drive_c/windows/qvlProjects.ini" && fail "the Windows directory's file was written"
 
-step "a search"
-click "$main" 76 108
-# One character at a time: xdotool lends each one a spare key, which Wine reads only after a pause.
-for character in 方 程; do
-  xdotool type "$character"
-  sleep 0.7
-done
-click "$main" 164 109
-wait_logged '^POST /v1/search 200' "the search"
-sleep 2
-shot search
-
 step "a lesson starts the installed player"
-# The hits list right of the tree (the dock at (7, 126), the tree 185 wide, the splitter 10): its first row
-# names the course, the lessons follow.
+# The course's list right of the tree (the dock at (7, 126), the tree 185 wide, the splitter 10): its first
+# row is a header, the lessons follow.
 row_x=352
 row_y() { echo $((126 + row_top + row_height * ($1 - 1) + row_height / 2)); }
 row_top=${QVL_WINE_ROW_TOP:-2}
-row_height=${QVL_WINE_ROW_HEIGHT:-22}
+row_height=${QVL_WINE_ROW_HEIGHT:-21}
 click "$main" "$row_x" "$(row_y 2)" 2
 wait_logged '^POST /v1/detail 200' "the lesson's play address"
 wait_for_window --name "^$player_title\$"
@@ -231,6 +219,14 @@ else
 fi
 logged '^GET /media/lessons/' || echo "wine e2e: the player never fetched the lesson's video"
 shot playback
+step "a search"
+click "$main" 76 108
+xdotool type --delay 400 '方程'
+click "$main" 164 109
+wait_logged '^POST /v1/search 200' "the search"
+sleep 2
+shot search
+
 "${as_learner[@]}" pkill -f 'qvlPlay\.exe' || true
 
 run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
