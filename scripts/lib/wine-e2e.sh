@@ -202,6 +202,9 @@ sleep 3
 shot player
 
 step "a second lesson reaches the running player"
+# The player's window lies over the list: the client's comes back on top for the learner's next pick.
+xdotool windowraise "$main"
+sleep 1
 click "$main" "$row_x" "$(row_y 3)" 2
 wait_until eval '[ "$(grep -c . "$played")" -ge 2 ]' || fail "the running player never took the second lesson"
 [ "$(pgrep -fc 'qvlPlay\.exe')" = 1 ] || fail "a second player started: $(pgrep -fa 'qvlPlay\.exe')"
