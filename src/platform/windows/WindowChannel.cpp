@@ -120,14 +120,17 @@ public:
     HWND window = nullptr;
 };
 
-// Hidden, but top-level: the system's title search does not see message-only windows.
+// Hidden, but top-level: the system's title search does not see message-only windows. The player's visible
+// window carries the same title and the search takes the first in stacking order, so this one is kept in the
+// topmost band, where no ordinary window comes before it.
 CopyDataReceiver::CopyDataReceiver(const std::string& title, Handler onReceived)
     : backend_(std::make_unique<Backend>(std::move(onReceived))) {
     const TitleClaim claim(title);
     if (!claim.held() || windowExists(title) || !registerReceiverClass()) return;
-    backend_->window = CreateWindowExW(0, windowClassName, widen(title).c_str(), WS_OVERLAPPED, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), &backend_->handle);
+    backend_->window =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClassName, widen(title).c_str(),
+                        WS_OVERLAPPED, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), &backend_->handle);
 }
 
 CopyDataReceiver::~CopyDataReceiver() = default;

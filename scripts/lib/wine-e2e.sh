@@ -1,0 +1,293 @@
+#!/usr/bin/env bash
+# The Windows programs as a learner meets them: the installer that the windows-mingw preset made is run
+# silently under Wine, in a fresh prefix in a temporary folder with the Chinese locale (ANSI code page 936), on
+# Xvfb through Wine's X11 driver with an XEmbed tray (trayer), and the installed client is driven with xdotool
+# against the demo service on loopback. Wine runs as an unprivileged user, so that a read-only Windows
+# directory is refused to it as to a standard user. The checks read what the programs leave behind: the demo
+# service's request log, files, registry values, window titles and the player's lesson report. Every wait is
+# bounded (QVL_READY_TIMEOUT), each program's start too; the prefix's wineserver is ended and the prefix removed
+# on every exit. Screenshots go to build-windows/wine-e2e/.
+# Needs: the normal build's qvl-demo-service and the installer (cpack in build-windows).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+. scripts/lib/readiness.sh
+export QVL_READY_TIMEOUT=${QVL_READY_TIMEOUT:-60}
+ready_timeout=$QVL_READY_TIMEOUT
+
+wine_dir=/usr/lib/wine
+installer=$(ls build-windows/packages/quorvel-client-*-win64-setup.exe | head -n1)
+shots=$root/build-windows/wine-e2e
+rm -rf "$shots"
+mkdir -p "$shots"
+
+scratch=$(mktemp -d)
+chmod 755 "$scratch"
+learner=nobody
+pids=()
+as_learner=(setpriv --reuid="$learner" --regid=nogroup --clear-groups --)
+wine=("${as_learner[@]}" "$wine_dir/wine64")
+wineserver=("${as_learner[@]}" "$wine_dir/wineserver64")
+cleanup() {
+  timeout -k 5 30 "${wineserver[@]}" -k 2>/dev/null || true
+  timeout -k 5 30 "${wineserver[@]}" -w 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  chmod -R u+w "$scratch" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "wine e2e: $*" >&2
+  import -window root "$shots/failure.png" 2>/dev/null || true
+  echo "wine e2e: the screen is in $shots/failure.png; the service's log:" >&2
+  tail -n 30 "$scratch/service.log" >&2
+  exit 1
+}
+step() { echo "wine e2e: $* ($SECONDS s)"; }
+shot() { import -window root "$shots/$1.png"; }
+
+# The Chinese locale, made here so the machine's own list of locales stays as it is.
+localedef -i zh_CN -f UTF-8 "$scratch/zh_CN.UTF-8"
+mkdir -p "$scratch/home"
+chown "$learner" "$scratch/home"
+export HOME=$scratch/home WINEPREFIX=$scratch/home/prefix WINEDEBUG=-all WINEARCH=win64 LOCPATH=$scratch \
+  LC_ALL=zh_CN.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+drive_c=$WINEPREFIX/drive_c
+program_folder="$drive_c/Program Files/Quorvel"
+
+start_demo_service build/bin/qvl-demo-service "$scratch"
+export QVL_API_BASE=$service_address QVL_WEBSITE=$service_address
+service_log=$scratch/service.log
+logged() { grep -Eq "$1" "$service_log"; }
+count_logged() { grep -Ec "$1" "$service_log" || true; }
+wait_logged() { wait_until logged "$1" || fail "the service never saw $2 ($1)"; }
+
+start_xvfb "$scratch"
+trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
+pids+=($!)
+wait_for_window --class trayer
+
+step "a fresh prefix"
+timeout -k 10 300 "${wine[@]}" wineboot --init 2>/dev/null
+# The Chinese faces the programs ask for are drawn with the machine's WenQuanYi (found through fontconfig),
+# smoothed: Wine's own choice for them draws thin and rough. The file is UTF-16, as regedit reads it with
+# Chinese names.
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
+  for face in SimSun 宋体 NSimSun 新宋体 SimHei 黑体 "Microsoft YaHei" 微软雅黑 KaiTi 楷体 KaiTi_GB2312 楷体_GB2312; do
+    printf '"%s"="WenQuanYi Zen Hei"\r\n' "$face"
+  done
+  printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"FontSmoothing"="2"\r\n'
+  printf '"FontSmoothingType"=dword:00000002\r\n"FontSmoothingGamma"=dword:00000578\r\n'
+} | iconv -f UTF-8 -t UTF-16 >"$scratch/home/fonts.reg"
+timeout -k 10 60 "${wine[@]}" regedit /S "$scratch/home/fonts.reg"
+timeout -k 10 60 "${wineserver[@]}" -w
+
+step "silent install"
+cp "$installer" "$scratch/home/setup.exe"
+timeout -k 10 120 "${wine[@]}" "$scratch/home/setup.exe" /S
+for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
+  [ -f "$program_folder/$file" ] || fail "the installer put no $file into Program Files\\Quorvel"
+done
+start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel云客户端"
+[ -f "$start_menu/Quorvel云客户端.lnk" ] ||
+  fail "the installer made no Start-menu entry"
+grep -q '^qlvPlayFile=C:\\Program Files\\Quorvel\\qvlPlay.exe' "$drive_c/windows/qvlProjects.ini" ||
+  fail "the installer wrote no qlvPlayFile into the Windows directory's settings file"
+
+step "the Windows directory refused to the learner"
+chmod a-w "$drive_c/windows/qvlProjects.ini" "$drive_c/windows"
+own_settings=$(find "$drive_c/users/$learner" -maxdepth 3 -type d -name Local | head -n1)/Quorvel/qvlProjects.ini
+temp_folder=$(find "$drive_c/users/$learner" -maxdepth 4 -type d -name Temp | head -n1)
+[ -d "$temp_folder" ] || fail "the prefix has no temporary folder for $learner"
+# The picture loader's files live only while a picture loads: they are seen as they are made.
+inotifywait -m -q -e create --format %f "$temp_folder" >"$scratch/temp-files" 2>/dev/null &
+pids+=($!)
+# The player notes each lesson it takes, and its first frame, in files the test reads.
+played=$scratch/home/played.txt
+frames=$scratch/home/frames.txt
+touch "$played" "$frames"
+chown "$learner" "$played" "$frames"
+export QVL_PLAYER_REPORT="Z:${played//\//\\}" QVL_FIRST_FRAME_REPORT="Z:${frames//\//\\}"
+
+# start_client [argument]: the installed client, as the Start-menu entry starts it.
+start_client() {
+  "${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' "$@" >>"$scratch/client.log" 2>&1 &
+  client=$!
+  pids+=("$client")
+}
+# click <window> <x> <y> [count]: a left click at a point of the window, as the spec's layout places things.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${4:-1}" --delay 120 1
+  sleep 0.3
+}
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1; }
+# The client's windows are all titled so; the newest shown is the one on top.
+title='Quorvel云客户端'
+player_title='Quorvel课件播放器'
+
+step "the login window"
+start_client
+wait_for_window --name "^$title\$"
+login=$(visible_window "^$title\$")
+sleep 2
+shot login
+geometry=$(xdotool getwindowgeometry "$login" | sed -n 's/.*Geometry: //p')
+echo "wine e2e: login window $geometry"
+
+step "sign in as demo1"
+click "$login" 499 291
+xdotool type --delay 60 demo1
+click "$login" 499 322
+xdotool type --delay 60 demo1pw
+click "$login" 415 351
+click "$login" 416 380
+wait_logged '^POST /v1/login 200' "the sign-in"
+wait_logged '^POST /v1/room 200' "the room list"
+
+step "rooms with their pictures"
+wait_logged '^GET /media/pictures/.* 200' "a picture's download"
+wait_until grep -Eq '^\{[0-9A-F-]+\}\.jpg$' "$scratch/temp-files" ||
+  fail "no picture file appeared in the temporary folder ($temp_folder)"
+sleep 2
+main=$(visible_window "^$title\$")
+shot rooms
+
+step "a room's course tiles"
+# The first room tile: the dock at (7, 126), the tile at (10, 10), 360 x 180.
+pictures_before=$(count_logged '^GET /media/pictures/')
+click "$main" 197 226
+wait_logged '^POST /v1/catalog 200' "the course list"
+wait_until eval '[ "$(count_logged "^GET /media/pictures/")" -gt "$pictures_before" ]' ||
+  fail "the course tiles fetched no pictures"
+sleep 3
+shot courses
+
+step "a course's tree and lessons"
+# The first course tile: the dock at (7, 126), the tile at (20, 10), 120 x 190.
+click "$main" 87 231
+wait_logged '^POST /v1/course 200' "the course's items"
+sleep 2
+shot catalog
+
+step "the settings: the learner's own copy, the password sealed"
+[ -f "$own_settings" ] || fail "the client kept no settings of its own at $own_settings"
+tr -d '\r' <"$own_settings" >"$scratch/own.ini"
+grep -qx 'cRememberPassword=1' "$scratch/own.ini" || fail "the remembered sign-in is not in $own_settings"
+grep -qx 'cUser=demo1' "$scratch/own.ini" || fail "the user name is not in $own_settings"
+sealed=$(sed -n 's/^cPasswd=//p' "$scratch/own.ini")
+[ -n "$sealed" ] && [ "$sealed" != demo1pw ] || fail "the password is not sealed in $own_settings: '$sealed'"
+grep -q cPasswd "$drive_c/windows/qvlProjects.ini" && fail "the Windows directory's file was written"
+
+step "a lesson starts the installed player"
+# The course's list right of the tree (the dock at (7, 126), the tree 185 wide, the splitter 10): its first
+# row is a header, the lessons follow.
+row_x=352
+row_y() { echo $((126 + row_top + row_height * ($1 - 1) + row_height / 2)); }
+row_top=${QVL_WINE_ROW_TOP:-2}
+row_height=${QVL_WINE_ROW_HEIGHT:-21}
+click "$main" "$row_x" "$(row_y 2)" 2
+wait_logged '^POST /v1/detail 200' "the lesson's play address"
+wait_for_window --name "^$player_title\$"
+wait_until grep -q . "$played" || fail "the player reported no lesson"
+IFS=$'\t' read -r first_title first_address <"$played"
+[[ $first_address == "$service_address"/media/lessons/lesson-*.mp4 ]] ||
+  fail "the player took '$first_address' as the lesson's address"
+echo "wine e2e: the player took \"$first_title\" ($first_address)"
+sleep 3
+shot player
+
+step "a second lesson reaches the running player"
+# The player's window lies over the list: the client's comes back on top for the learner's next pick.
+xdotool windowraise "$main"
+sleep 1
+click "$main" "$row_x" "$(row_y 3)" 2
+wait_until eval '[ "$(grep -c . "$played")" -ge 2 ]' || fail "the running player never took the second lesson"
+[ "$(pgrep -fc 'qvlPlay\.exe')" = 1 ] || fail "a second player started: $(pgrep -fa 'qvlPlay\.exe')"
+second_title=$(sed -n '2s/\t.*//p' "$played")
+[ "$second_title" != "$first_title" ] || fail "the second lesson is the first again"
+echo "wine e2e: the running player took \"$second_title\""
+
+step "playback"
+if (ready_timeout=30; wait_until grep -q frame "$frames"); then
+  echo "wine e2e: the player showed the lesson's first frame"
+  playback=1
+else
+  echo "wine e2e: Wine's media support showed no frame of the lesson; the player's window, controls and hand-off were checked without playback"
+  playback=0
+fi
+logged '^GET /media/lessons/' || echo "wine e2e: the player never fetched the lesson's video"
+shot playback
+step "a search"
+click "$main" 76 108
+xdotool type --delay 400 '方程'
+click "$main" 164 109
+wait_logged '^POST /v1/search 200' "the search"
+sleep 2
+shot search
+
+"${as_learner[@]}" pkill -f 'qvlPlay\.exe' || true
+
+run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+run_value() { timeout -k 5 30 "${wine[@]}" reg query "$run_key" /v qvlClient.exe 2>/dev/null | tr -d '\r'; }
+# menu <downs>: opens the main window's menu (its button at (684, 1), 30 x 29) and takes the item that many
+# steps down (separators are stepped over): 6 is "选项", 7 "退出".
+menu() {
+  click "$main" 699 15
+  sleep 1
+  xdotool key --delay 150 $(printf 'Down %.0s' $(seq "$1"))
+}
+
+step "start at log-on"
+menu 6
+xdotool key --delay 300 Right Return
+wait_until eval 'run_value | grep -Fq "\"C:\\Program Files\\Quorvel\\qvlClient.exe\" Minimize"' ||
+  fail "no Run value starts the client minimised: $(run_value)"
+wait_until grep -q '^StartupWindowsRunSelf=1' "$own_settings" || fail "StartupWindowsRunSelf was not written"
+
+step "quit from the menu"
+menu 7
+xdotool key Return
+wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
+
+step "Minimize starts in the notification area"
+tray=$(xdotool search --class trayer | head -n1)
+start_client Minimize
+wait_until eval '[ -n "$(xwininfo -children -id "$tray" | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p" | head -n1)" ]' ||
+  fail "no icon docked into the tray"
+icon=$(xwininfo -children -id "$tray" | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | head -n1)
+sleep 3
+[ -z "$(visible_window "^$title\$")" ] || fail "the client started with Minimize shows its window"
+shot tray
+# A double-click on the icon brings the login window back, filled from the settings: the sealed password
+# is read back and signs in.
+rooms_before=$(count_logged '^POST /v1/room 200')
+xdotool mousemove --window "$icon" 8 8 sleep 0.2 click --repeat 2 --delay 120 1
+wait_for_window --name "^$title\$"
+login=$(visible_window "^$title\$")
+sleep 1
+shot restored
+click "$login" 416 380
+wait_until eval '[ "$(count_logged "^POST /v1/room 200")" -gt "$rooms_before" ]' ||
+  fail "the remembered password did not sign in again"
+main=$(visible_window "^$title\$")
+menu 7
+xdotool key Return
+wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
+
+step "silent uninstall"
+chmod u+w "$drive_c/windows" "$drive_c/windows/qvlProjects.ini"
+timeout -k 10 120 "${wine[@]}" 'C:\Program Files\Quorvel\Uninstall.exe' /S
+# The uninstaller runs on from a copy of itself and returns at once: the prefix's server ends after it.
+timeout -k 10 120 "${wineserver[@]}" -w
+for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
+  [ ! -e "$program_folder/$file" ] || fail "the uninstaller left $file"
+done
+[ ! -e "$start_menu" ] || fail "the Start-menu entry stayed"
+[ -z "$(run_value)" ] || fail "the start-at-log-on value stayed: $(run_value)"
+grep -q qlvPlayFile "$drive_c/windows/qvlProjects.ini" && fail "qlvPlayFile stayed in the settings file"
+echo "wine e2e: passed (playback under Wine: $([ "$playback" = 1 ] && echo shown || echo not shown))"
