@@ -120,7 +120,7 @@ start_client() {
   client=$!
   pids+=("$client")
 }
-# click <window> <x> <y> [count]: a left click at a point of the window, as the spec's layout places things.
+# click <window> <x> <y> [count]: a left click at a point of the window, where its layout places a control.
 click() {
   xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${4:-1}" --delay 120 1
   sleep 0.3
@@ -222,15 +222,21 @@ else
 fi
 logged '^GET /media/lessons/' || echo "wine e2e: the player never fetched the lesson's video"
 shot playback
+# The player's window lies over the client's search line: the learner closes it first.
+"${as_learner[@]}" pkill -f 'qvlPlay\.exe' || true
+wait_until eval '[ -z "$(visible_window "^$player_title\$")" ]' || fail "the player did not end"
 step "a search"
 click "$main" 76 108
-xdotool type --delay 400 '方程'
+# Wine's keyboard does not take Chinese from xdotool's typing: the words arrive as a learner's paste does.
+printf '方程' | timeout -k 5 60 xclip -quiet -selection clipboard >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+xdotool key ctrl+v
 click "$main" 164 109
 wait_logged '^POST /v1/search 200' "the search"
 sleep 2
 shot search
 
-"${as_learner[@]}" pkill -f 'qvlPlay\.exe' || true
 
 run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 run_value() { timeout -k 5 30 "${wine[@]}" reg query "$run_key" /v qvlClient.exe 2>/dev/null | tr -d '\r'; }
