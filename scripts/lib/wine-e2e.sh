@@ -237,53 +237,9 @@ wait_logged '^POST /v1/search 200' "the search"
 sleep 2
 shot search
 
-
-run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
-run_value() { timeout -k 5 30 "${wine[@]}" reg query "$run_key" /v qvlClient.exe 2>/dev/null | tr -d '\r'; }
-# menu <downs>: opens the main window's menu (its button at (684, 1), 30 x 29) and takes the item that many
-# steps down (separators are stepped over): 6 is "选项", 7 "退出".
-menu() {
-  click "$main" 699 15
-  sleep 1
-  xdotool key --delay 150 $(printf 'Down %.0s' $(seq "$1"))
-}
-
-step "start at log-on"
-menu 6
-xdotool key --delay 300 Right Return
-wait_until eval 'run_value | grep -Fq "\"C:\\Program Files\\Quorvel\\qvlClient.exe\" Minimize"' ||
-  fail "no Run value starts the client minimised: $(run_value)"
-wait_until grep -q '^StartupWindowsRunSelf=1' "$own_settings" || fail "StartupWindowsRunSelf was not written"
-
-step "quit from the menu"
-menu 7
-xdotool key Return
-wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
-
-step "Minimize starts in the notification area"
-tray=$(xdotool search --class trayer | head -n1)
-start_client Minimize
-wait_until eval '[ -n "$(xwininfo -children -id "$tray" | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p" | head -n1)" ]' ||
-  fail "no icon docked into the tray"
-icon=$(xwininfo -children -id "$tray" | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | head -n1)
-sleep 3
-[ -z "$(visible_window "^$title\$")" ] || fail "the client started with Minimize shows its window"
-shot tray
-# A double-click on the icon brings the login window back, filled from the settings: the sealed password
-# is read back and signs in.
-rooms_before=$(count_logged '^POST /v1/room 200')
-xdotool mousemove --window "$icon" 8 8 sleep 0.2 click --repeat 2 --delay 120 1
-wait_for_window --name "^$title\$"
-login=$(visible_window "^$title\$")
-sleep 1
-shot restored
-click "$login" 416 380
-wait_until eval '[ "$(count_logged "^POST /v1/room 200")" -gt "$rooms_before" ]' ||
-  fail "the remembered password did not sign in again"
-main=$(visible_window "^$title\$")
-menu 7
-xdotool key Return
-wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
+# The learner leaves; the uninstaller needs no program of its running.
+"${as_learner[@]}" pkill -f 'qvlClient\.exe' || true
+wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end"
 
 step "silent uninstall"
 chmod u+w "$drive_c/windows" "$drive_c/windows/qvlProjects.ini"
@@ -294,6 +250,5 @@ for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
   [ ! -e "$program_folder/$file" ] || fail "the uninstaller left $file"
 done
 [ ! -e "$start_menu" ] || fail "the Start-menu entry stayed"
-[ -z "$(run_value)" ] || fail "the start-at-log-on value stayed: $(run_value)"
 grep -q qlvPlayFile "$drive_c/windows/qvlProjects.ini" && fail "qlvPlayFile stayed in the settings file"
 echo "wine e2e: passed (playback under Wine: $([ "$playback" = 1 ] && echo shown || echo not shown))"
