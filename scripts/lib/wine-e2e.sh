@@ -114,9 +114,9 @@ touch "$played" "$frames"
 chown "$learner" "$played" "$frames"
 export QVL_PLAYER_REPORT="Z:${played//\//\\}" QVL_FIRST_FRAME_REPORT="Z:${frames//\//\\}"
 
-# start_client [argument]: the installed client, as the Start-menu entry starts it.
+# start_client: the installed client, as the Start-menu entry starts it.
 start_client() {
-  "${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' "$@" >>"$scratch/client.log" 2>&1 &
+  "${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' >>"$scratch/client.log" 2>&1 &
   client=$!
   pids+=("$client")
 }
