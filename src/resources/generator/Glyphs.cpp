@@ -162,7 +162,7 @@ void fillShape(QPainter& p, const QPainterPath& path, const QBrush& brush) {
     p.restore();
 }
 
-void drawAppMark(QPainter& p, const QRectF& box) {
+void drawAppTile(QPainter& p, const QRectF& box) {
     const qreal radius = box.width() * 0.22;
     QLinearGradient tile(box.topLeft(), box.bottomRight());
     tile.setColorAt(0.0, AccentLight);
@@ -170,6 +170,10 @@ void drawAppMark(QPainter& p, const QRectF& box) {
     QPainterPath tileShape;
     tileShape.addRoundedRect(box, radius, radius);
     fillShape(p, tileShape, tile);
+}
+
+void drawAppMark(QPainter& p, const QRectF& box) {
+    drawAppTile(p, box);
 
     const QRectF cloudBox(box.x() + box.width() * 0.12, box.y() + box.height() * 0.14, box.width() * 0.76,
                           box.height() * 0.76);

@@ -30,6 +30,8 @@ QPainterPath upArrowStroke();
 void strokeShape(QPainter& p, const QPainterPath& path, const QColor& colour, qreal width);
 void fillShape(QPainter& p, const QPainterPath& path, const QBrush& brush);
 
+// The client's rounded blue tile, the ground of its mark and of the player's.
+void drawAppTile(QPainter& p, const QRectF& box);
 // The application mark: a rounded blue tile with a white cloud carrying a play sign.
 void drawAppMark(QPainter& p, const QRectF& box);
 

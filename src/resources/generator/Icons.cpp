@@ -45,13 +45,7 @@ void drawAppIcon(QPainter& p, const QRectF& box) {
 
 // The player's own mark: the client's tile, with a screen that plays instead of the cloud.
 void drawPlayerIcon(QPainter& p, const QRectF& box) {
-    const qreal radius = box.width() * 0.22;
-    QLinearGradient tile(box.topLeft(), box.bottomRight());
-    tile.setColorAt(0.0, AccentLight);
-    tile.setColorAt(1.0, AccentDark);
-    QPainterPath tileShape;
-    tileShape.addRoundedRect(box, radius, radius);
-    fillShape(p, tileShape, tile);
+    drawAppTile(p, box);
 
     const QRectF screen = part(box, 0.14, 0.20, 0.72, 0.50);
     QPainterPath screenShape;
