@@ -93,29 +93,29 @@ double_click_icon() {
   xdotool mousemove --window "$(icon_window)" 11 11 click --repeat 2 --delay 80 1
 }
 
-# Started with "Minimize": the login window is made and goes straight to the tray, whose icon must be there.
+# back_from_tray <size> <how it was minimised>: the window of that size went to the tray, the icon stays in
+# the panel, and a double-click on it brings the window back.
+back_from_tray() {
+  wait_until gone_to_tray "$1" || fail "$2 did not minimise the window"
+  wait_until icon_shown || fail "no tray icon in the panel after $2"
+  icon_stays "$2"
+  double_click_icon
+  wait_until shown_window "$1" >/dev/null || fail "the double-click did not bring the window back after $2"
+}
+
+# Started with "Minimize": the login window is made and goes straight to the tray.
 wait_until window_of_size 641x481 --all >/dev/null || fail "no login window was made"
-wait_until gone_to_tray 641x481 || fail "the login window was not minimised at the start"
-wait_until icon_shown || fail "no tray icon in the panel after a start with Minimize"
-icon_stays "started with Minimize"
-double_click_icon
-wait_until shown_window 641x481 >/dev/null || fail "the double-click did not bring the login window back"
+back_from_tray 641x481 "a start with Minimize"
 login=$(shown_window 641x481)
 
 # The login window's minimise button, at its fixed place.
 xdotool mousemove --window "$login" 600 20 click 1
-wait_until gone_to_tray 641x481 || fail "the login window's minimise button did not minimise it"
-icon_stays "login window minimised"
-double_click_icon
-wait_until shown_window 641x481 >/dev/null || fail "the double-click did not bring the login window back"
+back_from_tray 641x481 "the login window's minimise button"
 
 # 免费试听 leads to the main window; its minimise button sits left of the close button.
 xdotool mousemove --window "$login" 537 426 click 1
 wait_until shown_window 792x600 >/dev/null || fail "no main window"
 main=$(shown_window 792x600)
 xdotool mousemove --window "$main" 731 15 click 1
-wait_until gone_to_tray 792x600 || fail "the main window's minimise button did not minimise it"
-icon_stays "main window minimised"
-double_click_icon
-wait_until shown_window 792x600 >/dev/null || fail "the double-click did not bring the main window back"
+back_from_tray 792x600 "the main window's minimise button"
 echo "xembed tray: the icon stayed through three minimisings and brought the window back each time"
