@@ -48,9 +48,18 @@ start_demo_service() {
   return 1
 }
 
+# shown_window <xdotool search arguments...>: prints the newest shown window that matches them, or fails when
+# there is none. A window that goes away while xdotool reads it ends xdotool with an X error (BadWindow): that
+# reads as none this time, and the caller asks again.
+shown_window() {
+  local found
+  found=$(xdotool search --all --onlyvisible "$@" 2>/dev/null | tail -n 1) || true
+  [ -n "$found" ] && echo "$found"
+}
+
 # wait_for_window <xdotool search arguments...>: waits until a window matching them is shown.
 wait_for_window() {
-  if ! timeout "$ready_timeout" xdotool search --sync --all --onlyvisible "$@" >/dev/null; then
+  if ! wait_until shown_window "$@" >/dev/null; then
     echo "no window ($*) appeared within $ready_timeout s" >&2
     return 1
   fi

@@ -125,14 +125,14 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${4:-1}" --delay 120 1
   sleep 0.3
 }
-visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1; }
+visible_window() { wait_for_window --name "$1" && shown_window --name "$1"; }
 # The client's windows are all titled so; the newest shown is the one on top.
 title='Quorvel云客户端'
 player_title='Quorvel课件播放器'
 
 step "the login window"
 start_client
-wait_for_window --name "^$title\$"
+wait_for_window --name "^$title\$" || fail "the login window never showed"
 login=$(visible_window "^$title\$")
 sleep 2
 shot login
@@ -192,7 +192,7 @@ row_top=${QVL_WINE_ROW_TOP:-2}
 row_height=${QVL_WINE_ROW_HEIGHT:-21}
 click "$main" "$row_x" "$(row_y 2)" 2
 wait_logged '^POST /v1/detail 200' "the lesson's play address"
-wait_for_window --name "^$player_title\$"
+wait_for_window --name "^$player_title\$" || fail "the player's window never showed"
 wait_until grep -q . "$played" || fail "the player reported no lesson"
 IFS=$'\t' read -r first_title first_address <"$played"
 [[ $first_address == "$service_address"/media/lessons/lesson-*.mp4 ]] ||
@@ -224,7 +224,7 @@ logged '^GET /media/lessons/' || echo "wine e2e: the player never fetched the le
 shot playback
 # The player's window lies over the client's search line: the learner closes it first.
 "${as_learner[@]}" pkill -f 'qvlPlay\.exe' || true
-wait_until eval '[ -z "$(visible_window "^$player_title\$")" ]' || fail "the player did not end"
+wait_until eval '! shown_window --name "^$player_title\$" >/dev/null' || fail "the player did not end"
 step "a search"
 click "$main" 76 108
 # Wine's keyboard does not take Chinese from xdotool's typing: the words arrive as a learner's paste does.
