@@ -4,6 +4,13 @@
 
 ready_timeout=${QVL_READY_TIMEOUT:-30}
 
+# The programs and xdotool run in a UTF-8 locale whatever the shell came with: a minimal machine has only the C
+# locale, in which Qt sets a Chinese window title as Latin-1 bytes and xdotool never finds it by its name.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8* | *UTF8* | *utf-8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
+
 # start_xvfb <work folder>: an Xvfb on a display number it picks itself; exports DISPLAY once the server
 # accepts connections.
 start_xvfb() {
