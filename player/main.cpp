@@ -16,6 +16,13 @@ int main(int argc, char** argv) {
     // options is still a play text.
     const QString commandText = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int qtArgc = 1;
+#ifdef Q_OS_LINUX
+    // The lessons' pictures are small and painted by the processor at once; through OpenGL, which the video
+    // widget would otherwise take, the first one waits for the graphics stack to load, and that stack (with
+    // the shader compiler of the software renderer) doubles the player's resident memory. A setting of the
+    // learner's own still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
     QApplication app(qtArgc, argv);
 
     const std::string title = playerWindowTitle().toStdString();
