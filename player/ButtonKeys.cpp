@@ -1,31 +1,31 @@
 #include "ButtonKeys.h"
 
+#include "widgets/KeyboardUse.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 
 namespace {
 
-class ButtonKeys : public QObject {
+// Lets Space and Enter reach the button rather than the window's shortcuts.
+class ClaimsSpaceAndEnter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & ~Qt::KeypadModifier) return false;
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (event->type() == QEvent::ShortcutOverride) {
-            key->setAccepted(enter || key->key() == Qt::Key_Space);
-            return key->isAccepted();
-        }
-        if (enter) static_cast<QAbstractButton*>(watched)->click();
-        return enter;
+        key->setAccepted(key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                         key->key() == Qt::Key_Enter);
+        return key->isAccepted();
     }
 };
 
 } // namespace
 
 void takeButtonKeys(QAbstractButton* button) {
-    button->installEventFilter(new ButtonKeys(button));
+    button->installEventFilter(new ClaimsSpaceAndEnter(button));
+    controls::clickOnEnter(button);
 }
