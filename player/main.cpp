@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
 #ifdef Q_OS_LINUX
     // The lessons' pictures are small and painted by the processor at once; through OpenGL, which the video
     // widget would otherwise take, the first one waits for the graphics stack to load, and that stack (with
-    // the shader compiler of the software renderer) doubles the player's resident memory. A setting of the
-    // learner's own still wins.
+    // the shader compiler of the software renderer) adds half again to the player's resident memory. A
+    // setting of the learner's own still wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 #endif
     QApplication app(qtArgc, argv);
