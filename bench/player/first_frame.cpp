@@ -8,19 +8,19 @@
 // prints "MILLISECONDS RESIDENT_KIB", with "-" for the milliseconds when no picture came within 20 s.
 #include <xcb/xcb.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
 
 namespace {
 
