@@ -1,5 +1,6 @@
 #include "ControlBar.h"
 
+#include "ButtonKeys.h"
 #include "ClockText.h"
 
 #include <QAbstractItemView>
@@ -24,6 +25,7 @@ QToolButton* flatButton(QWidget* parent, const QString& tip) {
     button->setAutoRaise(true);
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::TabFocus);
+    takeButtonKeys(button);
     return button;
 }
 
@@ -70,8 +72,7 @@ ControlBar::ControlBar(QWidget* parent)
     speed->setFocusPolicy(Qt::TabFocus);
     speed->setToolTip(tr("播放速度"));
     speed->setAccessibleName(tr("播放速度"));
-    for (QObject* keyOwner :
-         std::initializer_list<QObject*>{playPause, mute, fullScreen, volume, speed, speed->view()})
+    for (QObject* keyOwner : std::initializer_list<QObject*>{volume, speed, speed->view()})
         keyOwner->installEventFilter(this);
     for (double rate : speeds())
         speed->addItem(QString::number(rate) + QStringLiteral("×"), rate);
@@ -132,20 +133,12 @@ void ControlBar::showFullScreen(bool full) {
 }
 
 // The window's keys are application shortcuts; a control with the focus claims the keys it works by before
-// they reach them.
+// they reach them (the buttons through takeButtonKeys).
 bool ControlBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     const bool enter = isOneOf(key->key(), {Qt::Key_Return, Qt::Key_Enter});
-    if (auto* button = qobject_cast<QToolButton*>(watched)) {
-        if (event->type() == QEvent::ShortcutOverride) {
-            key->setAccepted(enter || key->key() == Qt::Key_Space);
-            return key->isAccepted();
-        }
-        if (enter) button->click();
-        return enter;
-    }
     if (watched == speed && enter && event->type() == QEvent::KeyPress) {
         speed->showPopup();
         return true;

@@ -8,6 +8,6 @@ class QVideoSink;
 // each lesson adds the line "<title>\t<address>\n" to it in UTF-8.
 void reportLesson(const PlayText& lesson);
 
-// Lets the benchmark time the start to the first frame: when QVL_FIRST_FRAME_REPORT names a file, the first
-// frame that reaches `sink` adds the line "frame\n" to it.
+// Lets a scripted run see that the lesson's pictures come: when QVL_FIRST_FRAME_REPORT names a file, the
+// first frame that reaches `sink` adds the line "frame\n" to it.
 void reportFirstFrame(QVideoSink* sink);

@@ -1,10 +1,12 @@
 #include "PlayerWindow.h"
 
+#include "ButtonKeys.h"
 #include "ClockText.h"
 #include "ControlBar.h"
 
 #include "core/PlayerContract.h"
 #include "resources/ArtPicture.h"
+#include "widgets/ReaderNames.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -73,6 +75,7 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     setWindowTitle(playerWindowTitle());
     // Its own, so that the task bar tells the player from the client.
     setWindowIcon(QIcon(art::picture(u"player.png")));
+    readers::announceAsWindow(this);
     resize(800, 560);
 
     QFont titleFont = title_->font();
@@ -93,6 +96,7 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     problem_->setWordWrap(true);
     problem_->setAlignment(Qt::AlignCenter);
     retry_->setObjectName(QStringLiteral("retry"));
+    takeButtonKeys(retry_);
     auto* problemPage = new QWidget(screen_);
     auto* problemLayout = new QVBoxLayout(problemPage);
     problemLayout->addStretch();
@@ -105,7 +109,9 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     buffering_->setObjectName(QStringLiteral("buffering"));
     notice_->setObjectName(QStringLiteral("resumeNotice"));
     startOver_->setObjectName(QStringLiteral("startOver"));
-    startOver_->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click on it must not leave the focus where Space would press it again.
+    startOver_->setFocusPolicy(Qt::TabFocus);
+    takeButtonKeys(startOver_);
     buffering_->hide();
     notice_->hide();
     startOver_->hide();

@@ -1,4 +1,5 @@
 #include "FirstVideoPaint.h"
+#include "MediaWarmUp.h"
 #include "PitchKeepingSink.h"
 #include "PlayReport.h"
 #include "PlayText.h"
@@ -15,7 +16,16 @@ int main(int argc, char** argv) {
     // The play text is taken before Qt reads the command line, so a text that looks like one of Qt's own
     // options is still a play text.
     const QString commandText = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // First of all, so that it runs beside everything else the start does.
+    const MediaWarmUp warmUp;
     int qtArgc = 1;
+#ifdef Q_OS_LINUX
+    // The lessons' pictures are small and painted by the processor at once; through OpenGL, which the video
+    // widget would otherwise take, the first one waits for the graphics stack to load, and that stack (with
+    // the shader compiler of the software renderer) adds half again to the player's resident memory. A
+    // setting of the learner's own still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
     QApplication app(qtArgc, argv);
 
     const std::string title = playerWindowTitle().toStdString();

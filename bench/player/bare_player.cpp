@@ -1,13 +1,11 @@
-// The peer of the player in bench/run: only a QMediaPlayer playing a file into a QVideoWidget (with the sound
-// out, as the player has), in a window of the player's first size. It reports its first frame as the player
-// does, so both are timed alike.
+// A peer of the player in bench/run: only a QMediaPlayer playing the lesson into a QVideoWidget (with the
+// sound out, as the player has), in a window of the player's first size, with Qt's defaults throughout. It
+// shows what Qt's media layer costs on its own; bench_first_frame times it from the screen as it times the
+// player.
 #include <QApplication>
 #include <QAudioOutput>
-#include <QFile>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QVideoWidget>
 
 int main(int argc, char** argv) {
@@ -19,13 +17,6 @@ int main(int argc, char** argv) {
     QAudioOutput audio;
     player.setAudioOutput(&audio);
     player.setVideoOutput(&video);
-    QObject::connect(video.videoSink(), &QVideoSink::videoFrameChanged, &app, [](const QVideoFrame& frame) {
-        static bool reported = false;
-        if (reported || !frame.isValid()) return;
-        reported = true;
-        QFile report(qEnvironmentVariable("QVL_FIRST_FRAME_REPORT"));
-        if (report.open(QIODevice::WriteOnly | QIODevice::Append)) report.write("frame\n");
-    });
     player.setSource(QUrl::fromUserInput(QString::fromLocal8Bit(argv[1])));
     video.show();
     player.play();

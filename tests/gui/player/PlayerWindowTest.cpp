@@ -4,6 +4,7 @@
 #include "LessonVideo.h"
 #include "Lettering.h"
 #include "PitchKeepingSink.h"
+#include "ReaderCheck.h"
 #include "ResumeStore.h"
 #include "TroubleCheck.h"
 #include "resources/ArtPicture.h"
@@ -11,6 +12,7 @@
 #include <gst/gst.h>
 #include <httplib.h>
 
+#include <QApplication>
 #include <QAudioOutput>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -212,6 +214,18 @@ PlayerWindow::From senderOf(const QString& address) {
 
 bool near(qint64 actual, qint64 wanted) {
     return std::abs(actual - wanted) <= seekTolerance;
+}
+
+// A key as the keyboard gives it: to whatever has the focus in the window.
+void press(PlayerWindow& window, Qt::Key key) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == &window ? focused : &window, key);
+}
+
+bool tabTo(PlayerWindow& window, const QWidget& control) {
+    for (int step = 0; step < 20 && QApplication::focusWidget() != &control; ++step)
+        press(window, Qt::Key_Tab);
+    return QApplication::focusWidget() == &control;
 }
 
 } // namespace
@@ -625,6 +639,74 @@ private slots:
         QVERIFY(sound.isMuted());
         QTest::keyClick(&window, Qt::Key_M);
         QVERIFY(!sound.isMuted());
+    }
+
+    // The window is a frame a reader names by its title, and its own buttons are named and take the focus.
+    void readersMeetAFrameAndNamedButtons_data() {
+        QTest::addColumn<QString>("control"); // empty for the window itself
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("window") << QString() << QAccessible::Window << QStringLiteral("Quorvel课件播放器");
+        QTest::newRow("从头播放") << QStringLiteral("startOver") << QAccessible::Button
+                                  << QStringLiteral("从头播放");
+        QTest::newRow("重试") << QStringLiteral("retry") << QAccessible::Button << QStringLiteral("重试");
+    }
+    void readersMeetAFrameAndNamedButtons() {
+        QFETCH(QString, control);
+        QFETCH(QAccessible::Role, role);
+        QFETCH(QString, name);
+        PlayerWindow window(freshResumeFile());
+        window.show();
+        QWidget* told = control.isEmpty() ? &window : window.findChild<QWidget*>(control);
+        QVERIFY(told);
+        QAccessibleInterface* view = guitest::readerView(told);
+        QVERIFY(view);
+        QCOMPARE(view->role(), role);
+        QCOMPARE(view->text(QAccessible::Name), name);
+        if (told != &window) QVERIFY(told->focusPolicy() & Qt::TabFocus);
+    }
+
+    // Reached by Tab, each of the window's buttons works by Space and by Enter, and neither key reaches the
+    // window's own (Space would pause the lesson).
+    void theWindowsButtonsWorkByKeys_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Qt::Key>("key");
+        for (const auto& [button, label] : {std::pair{QStringLiteral("startOver"), "从头播放"},
+                                            std::pair{QStringLiteral("retry"), "重试"}}) {
+            QTest::addRow("%s by Space", label) << button << Qt::Key_Space;
+            QTest::addRow("%s by Enter", label) << button << Qt::Key_Return;
+        }
+    }
+    void theWindowsButtonsWorkByKeys() {
+        QFETCH(QString, button);
+        QFETCH(Qt::Key, key);
+        const QString resumeFile = freshResumeFile();
+        const bool startOver = button == QStringLiteral("startOver");
+        const QString address = startOver ? server_->address(QStringLiteral("lesson.mp4"))
+                                          : QStringLiteral("http://127.0.0.1:9/x.mp4");
+        {
+            ResumeStore store(resumeFile);
+            store.remember(address, 12000);
+            QVERIFY(store.save());
+        }
+        PlayerWindow window(resumeFile);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.play({address, QStringLiteral("按键的课")}, PlayerWindow::From::Client);
+        auto& pressed = part<QPushButton>(window, qPrintable(button));
+        QTRY_VERIFY_WITH_TIMEOUT(pressed.isVisible(), loadTimeout);
+        QMediaPlayer& player = playerOf(window);
+        if (startOver) QTRY_VERIFY_WITH_TIMEOUT(near(player.position(), 12000), loadTimeout);
+        QVERIFY(tabTo(window, pressed));
+        QSignalSpy clicks(&pressed, &QPushButton::clicked);
+        press(window, key);
+        QCOMPARE(clicks.size(), 1);
+        if (startOver) {
+            QTRY_VERIFY(player.position() < seekTolerance);
+            QCOMPARE(player.playbackState(), QMediaPlayer::PlayingState);
+        } else {
+            QVERIFY(!part<QLabel>(window, "problem").isVisible());
+        }
     }
 
     void keepsOnlyPlacesALessonCanHave_data() {
