@@ -142,7 +142,7 @@ void TcUserBasicForm::buildControls() {
 
     Label2 = label(Panel3, "Label2", {141, 56, 54, 12}, QStringLiteral("姓名(*)："));
     ename = box(Panel3, "ename", {200, 52, 147, 20});
-    esex = place(new QComboBox(Panel3), "esex", {356, 50, 60, 22});
+    esex = place(new controls::NamedListBox(QStringLiteral("性别"), Panel3), "esex", {356, 50, 60, 22});
     esex->setItemDelegate(new QStyledItemDelegate(esex));
     esex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     for (int i = 0; i < esex->count(); ++i)
@@ -175,7 +175,6 @@ void TcUserBasicForm::buildControls() {
     connect(SpeedButton2, &QToolButton::clicked, this, &TcUserBasicForm::SpeedButton2Click);
 
     readers::labelBy(ename, Label2, QStringLiteral("姓名"));
-    esex->setAccessibleName(QStringLiteral("性别"));
     readers::labelBy(ebirthday, Label4);
     readers::labelBy(eemail, Label5);
     readers::labelBy(eaddress, Label6);

@@ -1,11 +1,18 @@
 #include "widgets/EditBoxes.h"
 
+#include "widgets/ReaderNames.h"
+
 namespace controls {
 
 void PlainLineEdit::focusInEvent(QFocusEvent* event) {
     const bool hadSelection = hasSelectedText();
     QLineEdit::focusInEvent(event);
     if (!hadSelection) deselect();
+}
+
+NamedListBox::NamedListBox(const QString& readerName, QWidget* parent) : QComboBox(parent) {
+    readers::install();
+    setAccessibleName(readerName);
 }
 
 void hideAsPassword(QLineEdit* box) {

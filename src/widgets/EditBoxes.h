@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace controls {
@@ -12,6 +13,15 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+};
+
+// A list box with no caption beside it. Readers on Linux take a list box's name from the caption related to
+// it and otherwise say its value as its name; this one is told by its accessible name, its choice staying its
+// value.
+class NamedListBox : public QComboBox {
+    Q_OBJECT
+public:
+    NamedListBox(const QString& readerName, QWidget* parent = nullptr);
 };
 
 // Hides what is typed behind '*', whatever the style's own password character.

@@ -1,7 +1,9 @@
 #include "widgets/ReaderNames.h"
 
+#include "widgets/EditBoxes.h"
 #include "widgets/LinkLabel.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QVariant>
@@ -42,10 +44,46 @@ public:
     }
 };
 
+// A list box told by its own name, with what it offers as Qt's own list box does: its choice as the value,
+// its pop-up list as its one child, and the actions that open and close that list.
+class ListBoxByName : public QAccessibleWidget {
+public:
+    explicit ListBoxByName(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return box()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
 QAccessibleInterface* toldInterface(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (className == QLatin1String("LinkLabel")) return new LinkOfLabel(static_cast<LinkLabel*>(widget));
+    if (className == QLatin1String(controls::NamedListBox::staticMetaObject.className()))
+        return new ListBoxByName(static_cast<QComboBox*>(widget));
     const QVariant role = widget->property(kRoleProperty);
     if (!role.isValid()) return nullptr;
     return new ToldRole(widget, static_cast<QAccessible::Role>(role.toInt()));

@@ -167,6 +167,13 @@ private slots:
                              {"SpeedButton1", QAccessible::Button, u"确定"},
                              {"SpeedButton2", QAccessible::Button, u"取消"},
                              {"SpeedButton3", QAccessible::Button, u"关闭"}});
+        // The sex list has no caption to be read by, so it says its own name, and its choice as its value.
+        auto* sex = window.findChild<QComboBox*>(QStringLiteral("esex"));
+        QCOMPARE(guitest::spokenName(sex), QStringLiteral("性别"));
+        QCOMPARE(guitest::readerView(sex)->text(QAccessible::Value), QStringLiteral("男"));
+        sex->setCurrentIndex(1);
+        QCOMPARE(guitest::readerView(sex)->text(QAccessible::Value), QStringLiteral("女"));
+        QCOMPARE(guitest::readerView(sex)->childCount(), 1);
         // The learner's picture arrives later; until then there is only its name.
         QCOMPARE(guitest::spokenName(window.ImageUser), QStringLiteral("头像"));
         checkCaptions(&window, {{"ename", "Label2"},
