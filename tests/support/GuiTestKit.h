@@ -9,9 +9,33 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace guitest {
+
+template <class Window> const QObject* asObject(const Window& window) {
+    if constexpr (std::is_base_of_v<QObject, Window>)
+        return &window;
+    else
+        return &*window;
+}
+
+// The control below `window` that carries `name`, the name the layout tables give it, or nullptr. Windows
+// keep their controls to themselves; a test finds them by those names, as a reader of the tables would.
+template <class Control, class Window> Control* maybeNamed(const Window& window, const char* name) {
+    const QObject* parent = asObject(window);
+    return parent ? parent->findChild<Control*>(QLatin1String(name)) : nullptr;
+}
+
+// The same, for a control that is there: a missing one ends the test run with its name.
+template <class Control, class Window> Control* named(const Window& window, const char* name) {
+    Control* found = maybeNamed<Control>(window, name);
+    if (!found)
+        qFatal("no %s named %s below %s", Control::staticMetaObject.className(), name,
+               asObject(window) ? qPrintable(asObject(window)->objectName()) : "nothing");
+    return found;
+}
 
 // Runs `action` from inside the modal loop of the first window of type Window that becomes the active modal
 // window. The returned watcher can be deleted to give up waiting.

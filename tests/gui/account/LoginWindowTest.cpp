@@ -61,10 +61,10 @@ class LoginWindowTest : public QObject {
     }
 
     void signIn(const QString& user, const QString& password, bool remember) {
-        login->eUser->setText(user);
-        login->ePasswd->setText(password);
-        login->ecRememberPassword->setChecked(remember);
-        QTest::mouseClick(login->ButtonOk, Qt::LeftButton);
+        guitest::named<QLineEdit>(login, "eUser")->setText(user);
+        guitest::named<QLineEdit>(login, "ePasswd")->setText(password);
+        guitest::named<QCheckBox>(login, "ecRememberPassword")->setChecked(remember);
+        QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonOk"), Qt::LeftButton);
     }
 
 private slots:
@@ -100,9 +100,10 @@ private slots:
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].formFields(),
                  (Fields{{"version", QVL_TEST_VERSION}, {"user", "alice"}, {"passwd", "pw 1"}}));
-        QCOMPARE(login->eUser->text(), QStringLiteral("alice"));
-        QCOMPARE(login->ePasswd->text(), QStringLiteral("pw 1"));
-        QCOMPARE(cProcessForm()->Label1->text(), QStringLiteral("alice正在登录，请稍后..."));
+        QCOMPARE(guitest::named<QLineEdit>(login, "eUser")->text(), QStringLiteral("alice"));
+        QCOMPARE(guitest::named<QLineEdit>(login, "ePasswd")->text(), QStringLiteral("pw 1"));
+        QCOMPARE(guitest::named<QLabel>(cProcessForm(), "Label1")->text(),
+                 QStringLiteral("alice正在登录，请稍后..."));
         QCOMPARE(intf->Status, std::string("0"));
         QCOMPARE(intf->DisplayName, gbkOf("张三"));
         QCOMPARE(intf->Key, std::string("KEY1"));
@@ -193,7 +194,7 @@ private slots:
         const auto shown = messagebox::takeRecorded();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户名，口令不能为空，请输入。"));
-        QCOMPARE(login->eUser->text(), userShown);
+        QCOMPARE(guitest::named<QLineEdit>(login, "eUser")->text(), userShown);
         QVERIFY(service->requests().empty());
         QVERIFY(host->writes.empty());
         QCOMPARE(intf->Status, std::string("stale"));
@@ -210,8 +211,8 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, requests);
         answerLogin(loginAnswer({"status"}, {"1"}));
-        login->eUser->setText(QStringLiteral("alice"));
-        login->ePasswd->setText(QStringLiteral("pw1"));
+        guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+        guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
         QTest::keyClick(login->findChild<QLineEdit*>(box), Qt::Key_Return);
         QCOMPARE(int(service->requestsTo("/v1/login").size()), requests);
         QVERIFY(login->isVisible());
@@ -223,15 +224,16 @@ private slots:
         int shown = 0;
         guitest::whenModal<TcNewVersionForm>([&](TcNewVersionForm& window) {
             ++shown;
-            QCOMPARE(window.pCurrVersion->text(), QStringLiteral(QVL_TEST_VERSION));
-            QCOMPARE(window.pNewVersion->text(), QStringLiteral("1.0.0.9"));
+            QCOMPARE(guitest::named<QLabel>(window, "pCurrVersion")->text(),
+                     QStringLiteral(QVL_TEST_VERSION));
+            QCOMPARE(guitest::named<QLabel>(window, "pNewVersion")->text(), QStringLiteral("1.0.0.9"));
             QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel云客户端"));
             QCOMPARE(host->styled, std::vector<QWidget*>{&window});
             QVERIFY(host->writes.empty());
-            QTest::mouseClick(window.ButtonDownload, Qt::LeftButton);
-            QTest::mouseClick(window.ButtonDownload, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
             QVERIFY(window.isVisible());
-            QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "SpeedButton2"), Qt::LeftButton);
         });
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
 
@@ -278,10 +280,10 @@ private slots:
     void freeTrialSendsAndStoresNothing() {
         intf->Key = "OLD";
         intf->Password = "kept";
-        login->eUser->setText(QStringLiteral("alice"));
-        login->ePasswd->setText(QStringLiteral("pw1"));
-        login->ecRememberPassword->setChecked(true);
-        QTest::mouseClick(login->SpeedButton1, Qt::LeftButton);
+        guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+        guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+        guitest::named<QCheckBox>(login, "ecRememberPassword")->setChecked(true);
+        QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton1"), Qt::LeftButton);
 
         QVERIFY(service->requests().empty());
         QVERIFY(host->writes.empty());
@@ -433,17 +435,27 @@ private slots:
     }
 
     void boxesAndKeyboardOrder() {
-        QCOMPARE(login->eUser->maxLength(), 50);
-        QCOMPARE(login->ePasswd->maxLength(), 50);
-        QCOMPARE(login->ePasswd->echoMode(), QLineEdit::Password);
-        QCOMPARE(login->eUIStyle->count(), 1);
-        QCOMPARE(login->eUIStyle->currentText(), QStringLiteral("彩版 (丰富多彩)"));
+        QCOMPARE(guitest::named<QLineEdit>(login, "eUser")->maxLength(), 50);
+        QCOMPARE(guitest::named<QLineEdit>(login, "ePasswd")->maxLength(), 50);
+        QCOMPARE(guitest::named<QLineEdit>(login, "ePasswd")->echoMode(), QLineEdit::Password);
+        QCOMPARE(guitest::named<QComboBox>(login, "eUIStyle")->count(), 1);
+        QCOMPARE(guitest::named<QComboBox>(login, "eUIStyle")->currentText(),
+                 QStringLiteral("彩版 (丰富多彩)"));
         QVERIFY(login->windowFlags() & Qt::FramelessWindowHint);
-        const QWidget* expected[] = {login->eUser,        login->ePasswd,  login->ecRememberPassword,
-                                     login->eUIStyle,     login->ButtonOk, login->SpeedButton2,
-                                     login->SpeedButton1, login->Label6,   login->Label4,
-                                     login->Label7,       login->Label5,   login->SpeedButton3,
-                                     login->ButtonClose,  login->eUser};
+        const QWidget* expected[] = {guitest::named<QLineEdit>(login, "eUser"),
+                                     guitest::named<QLineEdit>(login, "ePasswd"),
+                                     guitest::named<QCheckBox>(login, "ecRememberPassword"),
+                                     guitest::named<QComboBox>(login, "eUIStyle"),
+                                     guitest::named<QToolButton>(login, "ButtonOk"),
+                                     guitest::named<QToolButton>(login, "SpeedButton2"),
+                                     guitest::named<QToolButton>(login, "SpeedButton1"),
+                                     guitest::named<QLabel>(login, "Label6"),
+                                     guitest::named<QLabel>(login, "Label4"),
+                                     guitest::named<QLabel>(login, "Label7"),
+                                     guitest::named<QLabel>(login, "Label5"),
+                                     guitest::named<QToolButton>(login, "SpeedButton3"),
+                                     guitest::named<QToolButton>(login, "ButtonClose"),
+                                     guitest::named<QLineEdit>(login, "eUser")};
         for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
             QWidget* next = expected[i]->nextInFocusChain();
             while (next->focusPolicy() == Qt::NoFocus)
@@ -456,12 +468,12 @@ private slots:
     // box.
     void pickingTheStyleMovesToTheUserBox() {
         QApplication::setActiveWindow(login.get());
-        login->ePasswd->setFocus();
-        login->eUIStyle->showPopup();
-        QAbstractItemView* list = login->eUIStyle->view();
+        guitest::named<QLineEdit>(login, "ePasswd")->setFocus();
+        guitest::named<QComboBox>(login, "eUIStyle")->showPopup();
+        QAbstractItemView* list = guitest::named<QComboBox>(login, "eUIStyle")->view();
         QTRY_VERIFY(list->isVisible());
         QTest::keyClick(list, Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), login->eUser);
+        QTRY_COMPARE(QApplication::focusWidget(), guitest::named<QLineEdit>(login, "eUser"));
     }
 };
 

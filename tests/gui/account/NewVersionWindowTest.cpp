@@ -24,8 +24,8 @@ private slots:
     void cleanup() { window.reset(); }
 
     void downloadOpensTheAddressAndStaysOpen() {
-        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
-        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
         QCOMPARE(recordingDesktop.opened,
                  std::vector<QString>(2, QStringLiteral("http://download.test/setup")));
         QVERIFY(window->isVisible());
@@ -51,7 +51,7 @@ private slots:
         QFETCH(bool, opened);
         window->DownloadAddress = address.toStdString();
         messagebox::takeRecorded();
-        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
 
         QCOMPARE(recordingDesktop.opened.size(), opened ? 1u : 0u);
         const auto shown = messagebox::takeRecorded();
@@ -75,7 +75,7 @@ private slots:
     void cancelAndTitleBarCloseCloseIt() {
         QFETCH(bool, byCancel);
         if (byCancel)
-            QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "SpeedButton2"), Qt::LeftButton);
         else
             window->close();
         QVERIFY(!window->isVisible());
@@ -87,12 +87,13 @@ private slots:
         QCOMPARE(window->size(), QSize(423, 211));
         QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(window->windowFlags() & Qt::WindowContextHelpButtonHint);
-        QVERIFY(window->pCurrVersion->text().isEmpty());
-        QVERIFY(window->pNewVersion->text().isEmpty());
-        QCOMPARE(window->pUpdateType->text(), QStringLiteral("系统提示：需要强制升级"));
-        QCOMPARE(window->Label1->text(), QStringLiteral("发现新版本"));
-        QCOMPARE(window->ButtonDownload->text(), QStringLiteral("下载升级"));
-        QCOMPARE(window->SpeedButton2->text(), QStringLiteral("取消"));
+        QVERIFY(guitest::named<QLabel>(window, "pCurrVersion")->text().isEmpty());
+        QVERIFY(guitest::named<QLabel>(window, "pNewVersion")->text().isEmpty());
+        QCOMPARE(guitest::named<QLabel>(window, "pUpdateType")->text(),
+                 QStringLiteral("系统提示：需要强制升级"));
+        QCOMPARE(guitest::named<QLabel>(window, "Label1")->text(), QStringLiteral("发现新版本"));
+        QCOMPARE(guitest::named<QToolButton>(window, "ButtonDownload")->text(), QStringLiteral("下载升级"));
+        QCOMPARE(guitest::named<QToolButton>(window, "SpeedButton2")->text(), QStringLiteral("取消"));
     }
 
     void controlsAtTheirPlaces_data() {

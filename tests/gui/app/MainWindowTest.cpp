@@ -1,3 +1,4 @@
+#include "ClientWindows.h"
 #include "FakeService.h"
 #include "GuiTestKit.h"
 #include "Packets.h"
@@ -60,13 +61,15 @@ struct LoginBoxes {
 };
 
 LoginBoxes boxesOf(const TcLoginForm& login) {
-    return {login.eUser->text(), login.ePasswd->text(), login.ecRememberPassword->isChecked()};
+    return {guitest::named<QLineEdit>(login, "eUser")->text(),
+            guitest::named<QLineEdit>(login, "ePasswd")->text(),
+            guitest::named<QCheckBox>(login, "ecRememberPassword")->isChecked()};
 }
 
 void fillAndClick(TcLoginForm& login, QToolButton* button, bool remember = true) {
-    login.eUser->setText(QStringLiteral("alice"));
-    login.ePasswd->setText(QStringLiteral("pw1"));
-    login.ecRememberPassword->setChecked(remember);
+    guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+    guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+    guitest::named<QCheckBox>(login, "ecRememberPassword")->setChecked(remember);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
@@ -92,7 +95,9 @@ class MainWindowTest : public QObject {
     }
 
     void cancelled() {
-        startClient([](TcLoginForm& login) { QTest::mouseClick(login.ButtonClose, Qt::LeftButton); });
+        startClient([](TcLoginForm& login) {
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
+        });
     }
 
 private slots:
@@ -129,23 +134,25 @@ private slots:
         LoginBoxes atStart;
         startClient([&](TcLoginForm& login) {
             atStart = boxesOf(login);
-            fillAndClick(login, login.ButtonOk);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
         });
 
         QVERIFY(!mainForm->Terminated());
-        QCOMPARE(cMainForm, mainForm.get());
+        QCOMPARE(guitest::mainWindow(), mainForm.get());
         QCOMPARE(atStart.user, QString());
         QCOMPARE(atStart.password, QString());
         QVERIFY(!atStart.remembered);
         QCOMPARE(service->requestsTo("/v1/login").size(), 1u);
-        QVERIFY(cCatalogForm);
-        QCOMPARE(cCatalogForm->parentWidget(), mainForm->PanelDock);
-        QCOMPARE(cCatalogForm->geometry(), mainForm->PanelDock->rect());
-        QVERIFY(mainForm->PanelDock->isVisibleTo(mainForm.get()));
-        QCOMPARE(mainForm->LabelUserBaseInfo->text(), QStringLiteral("alice,欢迎来到Quorvel！"));
-        QCOMPARE(mainForm->LabelVersion->text(), QStringLiteral("版本V" QVL_TEST_VERSION));
+        QVERIFY(guitest::catalogWindow());
+        QCOMPARE(guitest::catalogWindow()->parentWidget(), guitest::named<QFrame>(mainForm, "PanelDock"));
+        QCOMPARE(guitest::catalogWindow()->geometry(), guitest::named<QFrame>(mainForm, "PanelDock")->rect());
+        QVERIFY(guitest::named<QFrame>(mainForm, "PanelDock")->isVisibleTo(mainForm.get()));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelUserBaseInfo")->text(),
+                 QStringLiteral("alice,欢迎来到Quorvel！"));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelVersion")->text(),
+                 QStringLiteral("版本V" QVL_TEST_VERSION));
         QCOMPARE(mainForm->windowTitle(), kTitle);
-        QVERIFY(!mainForm->ItemAutoRun->isChecked());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemAutoRun")->isChecked());
 
         QCOMPARE(stored("cRememberPassword"), std::string("1"));
         QCOMPARE(stored("cUser"), std::string("alice"));
@@ -153,7 +160,7 @@ private slots:
         QCOMPARE(mainForm->ReadSetting("cPasswd", ""), std::string("pw1"));
 
         // Signed in, but no room is open yet.
-        QTest::mouseClick(mainForm->ButtonUserBasic, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonUserBasic"), Qt::LeftButton);
         const auto shown = messagebox::takeRecorded();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("对不起，您没有权限使用本次服务。"));
@@ -164,10 +171,10 @@ private slots:
         guitest::whenModal<TcUserBasicForm>([&](TcUserBasicForm& window) {
             opened = true;
             QCOMPARE(window.windowTitle(), kTitle);
-            QCOMPARE(window.Image1->pixmap().size(), QSize(32, 32));
+            QCOMPARE(guitest::named<QLabel>(window, "Image1")->pixmap().size(), QSize(32, 32));
             window.reject();
         });
-        QTest::mouseClick(mainForm->ButtonUserBasic, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonUserBasic"), Qt::LeftButton);
         QVERIFY(opened);
     }
 
@@ -209,7 +216,7 @@ private slots:
         LoginBoxes atStart;
         startClient([&](TcLoginForm& login) {
             atStart = boxesOf(login);
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
         QCOMPARE(atStart.user, user);
         QCOMPARE(atStart.password, password);
@@ -222,8 +229,8 @@ private slots:
         store("cPasswd", "pw1");
         answerLogin({"status"}, {"1"});
         startClient([](TcLoginForm& login) {
-            QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonOk"), Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
         QVERIFY(stored("cPasswd").starts_with("qvlp2:"));
         QVERIFY(stored("cPasswd").find("pw1") == std::string::npos);
@@ -241,39 +248,44 @@ private slots:
         QFETCH(QString, how);
         answerLogin({"status"}, {"1"});
         startClient([how](TcLoginForm& login) {
-            fillAndClick(login, login.ButtonOk);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
             if (how == QLatin1String("ItemExit"))
-                cMainForm->ItemExit->trigger();
+                guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
             else
                 QTest::mouseClick(login.findChild<QToolButton*>(how), Qt::LeftButton);
         });
         QVERIFY(mainForm->Terminated());
         QVERIFY(intf->Status.empty());
-        QVERIFY(!cCatalogForm);
-        QVERIFY(!mainForm->PanelDock->isVisibleTo(mainForm.get()));
+        QVERIFY(!guitest::catalogWindow());
+        QVERIFY(!guitest::named<QFrame>(mainForm, "PanelDock")->isVisibleTo(mainForm.get()));
         // Settings written by the attempt before stay.
         QCOMPARE(stored("cUser"), std::string("alice"));
     }
 
     void freeTrialDisablesTheAccountControls() {
-        startClient([](TcLoginForm& login) { fillAndClick(login, login.SpeedButton1); });
+        startClient([](TcLoginForm& login) {
+            fillAndClick(login, guitest::named<QToolButton>(login, "SpeedButton1"));
+        });
 
         QVERIFY(!mainForm->Terminated());
         QVERIFY(service->requestsTo("/v1/login").empty());
         QVERIFY(!QFile::exists(settings::fileName()));
-        QVERIFY(cCatalogForm);
-        QCOMPARE(mainForm->LabelUserBaseInfo->text(), QStringLiteral("demo,欢迎来到Quorvel！"));
-        QCOMPARE(mainForm->LabelVersion->text(), QStringLiteral("版本V" QVL_TEST_VERSION));
-        for (QWidget* control : {static_cast<QWidget*>(mainForm->ButtonUserBasic),
-                                 static_cast<QWidget*>(mainForm->ButtonGetPasswd),
-                                 static_cast<QWidget*>(mainForm->ButtonSearch)})
+        QVERIFY(guitest::catalogWindow());
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelUserBaseInfo")->text(),
+                 QStringLiteral("demo,欢迎来到Quorvel！"));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelVersion")->text(),
+                 QStringLiteral("版本V" QVL_TEST_VERSION));
+        for (QWidget* control :
+             {static_cast<QWidget*>(guitest::named<QToolButton>(mainForm, "ButtonUserBasic")),
+              static_cast<QWidget*>(guitest::named<QToolButton>(mainForm, "ButtonGetPasswd")),
+              static_cast<QWidget*>(guitest::named<QToolButton>(mainForm, "ButtonSearch"))})
             QVERIFY(!control->isEnabled());
-        QVERIFY(!mainForm->ItemUserInfo->isEnabled());
-        QVERIFY(!mainForm->ItemGetPasswd->isEnabled());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemUserInfo")->isEnabled());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemGetPasswd")->isEnabled());
 
         // The buttons pass their clicks to the disabled menu items, which do nothing.
-        mainForm->ButtonGetPasswdClick();
-        mainForm->ButtonUserBasicClick();
+        emit guitest::named<QToolButton>(mainForm, "ButtonGetPasswd")->clicked();
+        emit guitest::named<QToolButton>(mainForm, "ButtonUserBasic")->clicked();
         QVERIFY(recordingDesktop.opened.empty());
         QVERIFY(messagebox::takeRecorded().empty());
     }
@@ -284,7 +296,7 @@ private slots:
         startClient([&](TcLoginForm& login) {
             QCoreApplication::sendPostedEvents(&login);
             minimised = login.isMinimized();
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
         QVERIFY(minimised);
     }
@@ -317,14 +329,17 @@ private slots:
         bool hiddenToTheTray = false;
         bool shownAgain = false;
         startClient([&](TcLoginForm& login) {
-            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
-            QSystemTrayIcon* tray = cMainForm->RzTrayIcon1;
-            iconWithTheMenu = tray && tray->isVisible() && tray->contextMenu() == cMainForm->PopupMenu1;
+            QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
+            QSystemTrayIcon* tray =
+                guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1");
+            iconWithTheMenu =
+                tray && tray->isVisible() &&
+                tray->contextMenu() == guitest::named<QMenu>(guitest::mainWindow(), "PopupMenu1");
             hiddenToTheTray = !login.isVisible() && !login.isMinimized();
             if (tray) emit tray->activated(reason);
             shownAgain = login.isVisible();
             // "退出" from the tray's menu ends the sign-in also while the window is hidden.
-            cMainForm->ItemExit->trigger();
+            guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
         });
         QVERIFY(iconWithTheMenu);
         QVERIFY(hiddenToTheTray);
@@ -341,26 +356,27 @@ private slots:
         QWidget iconWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         iconWindow.show();
         const auto doubleClickIcon = [] {
-            emit cMainForm->RzTrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+            emit guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1")
+                ->activated(QSystemTrayIcon::DoubleClick);
         };
         answerLogin({"status", "name", "k"}, {"0", "张三", "KEY1"});
         bool loginHidden = false;
         bool iconKeptByTheLogin = false;
         bool loginBack = false;
         startClient([&](TcLoginForm& login) {
-            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
             loginHidden = !login.isVisible();
             iconKeptByTheLogin = iconWindow.isVisible();
             doubleClickIcon();
             loginBack = login.isVisible();
-            fillAndClick(login, login.ButtonOk);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
         });
         QVERIFY(loginHidden);
         QVERIFY(iconKeptByTheLogin);
         QVERIFY(loginBack);
 
         mainForm->show();
-        QTest::mouseClick(mainForm->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(mainForm, "SpeedButton2"), Qt::LeftButton);
         QVERIFY(!mainForm->isVisible());
         QVERIFY(iconWindow.isVisible());
         doubleClickIcon();
@@ -376,19 +392,27 @@ private slots:
         bool hiddenToTheLateIcon = false;
         bool restoredByTheLateIcon = false;
         startClient([&](TcLoginForm& login) {
-            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
-            minimisedWithoutTray = !cMainForm->RzTrayIcon1 && login.isMinimized();
+            QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
+            minimisedWithoutTray =
+                !guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1") &&
+                login.isMinimized();
             login.setWindowState(Qt::WindowNoState);
 
             *host = platform::TrayHost::StatusNotifier;
-            if (QTest::qWaitFor([] { return cMainForm->RzTrayIcon1 != nullptr; }, 10000)) {
-                QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+            if (QTest::qWaitFor(
+                    [] {
+                        return guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1") !=
+                               nullptr;
+                    },
+                    10000)) {
+                QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
                 hiddenToTheLateIcon = !login.isVisible();
-                emit cMainForm->RzTrayIcon1->activated(QSystemTrayIcon::Trigger);
+                emit guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1")
+                    ->activated(QSystemTrayIcon::Trigger);
                 restoredByTheLateIcon = login.isVisible();
             }
             // "退出" from the tray's menu ends the sign-in also while the window is hidden.
-            cMainForm->ItemExit->trigger();
+            guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
         });
         QVERIFY(minimisedWithoutTray);
         QVERIFY(hiddenToTheLateIcon);
@@ -403,8 +427,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/config")));
         answerLogin({"status"}, {"1"});
         startClient([](TcLoginForm& login) {
-            fillAndClick(login, login.ButtonOk);
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
 
         const auto shown = messagebox::takeRecorded();
@@ -420,12 +444,12 @@ private slots:
         cancelled();
         const platform::AutostartEntry entry = platform::autostartEntry(
             toPath(QCoreApplication::applicationFilePath()), platform::AutostartScope::MachineWide);
-        QVERIFY(!mainForm->ItemAutoRun->isChecked());
-        mainForm->ItemAutoRun->trigger();
-        QVERIFY(mainForm->ItemAutoRun->isChecked());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemAutoRun")->isChecked());
+        guitest::named<QAction>(mainForm, "ItemAutoRun")->trigger();
+        QVERIFY(guitest::named<QAction>(mainForm, "ItemAutoRun")->isChecked());
         QVERIFY(platform::autostartEntryExists(entry));
         QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "0"), std::string("1"));
-        mainForm->ItemAutoRun->trigger();
+        guitest::named<QAction>(mainForm, "ItemAutoRun")->trigger();
         QVERIFY(!platform::autostartEntryExists(entry));
         QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "1"), std::string("0"));
         QVERIFY(messagebox::takeRecorded().empty());
@@ -433,7 +457,7 @@ private slots:
 
     void aboutBoxCarriesTheVersion() {
         cancelled();
-        mainForm->ItemAbout->trigger();
+        guitest::named<QAction>(mainForm, "ItemAbout")->trigger();
         const auto shown = messagebox::takeRecorded();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端(V" QVL_TEST_VERSION ")"));
@@ -442,8 +466,8 @@ private slots:
 
     void webPagesOfTheMenu() {
         cancelled();
-        mainForm->ItemWebsite->trigger();
-        mainForm->ButtonGetPasswdClick();
+        guitest::named<QAction>(mainForm, "ItemWebsite")->trigger();
+        emit guitest::named<QToolButton>(mainForm, "ButtonGetPasswd")->clicked();
         QCOMPARE(recordingDesktop.opened,
                  (std::vector<QString>{QStringLiteral("http://site.test"),
                                        QStringLiteral("http://site.test/sitecp.html?action=forget")}));
@@ -452,12 +476,13 @@ private slots:
     void menuItemsInOrder() {
         cancelled();
         QStringList items;
-        for (QAction* action : mainForm->PopupMenu1->actions())
+        for (QAction* action : guitest::named<QMenu>(mainForm, "PopupMenu1")->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{"用户信息", "忘记密码", "-", "Quorvel门户网站", "关注Quorvel微博",
                                      "关于(Quorvel云客户端)", "-", "选项", "退出"}));
-        QCOMPARE(mainForm->N6->actions(), QList<QAction*>{mainForm->ItemAutoRun});
-        QCOMPARE(mainForm->ItemAutoRun->text(), QStringLiteral("开机时自动启动"));
+        QCOMPARE(guitest::named<QMenu>(mainForm, "N6")->actions(),
+                 QList<QAction*>{guitest::named<QAction>(mainForm, "ItemAutoRun")});
+        QCOMPARE(guitest::named<QAction>(mainForm, "ItemAutoRun")->text(), QStringLiteral("开机时自动启动"));
     }
 
     void controlsAtTheirPlaces_data() {

@@ -1,6 +1,7 @@
 // The learner leaves while a request is out: by the login window's close or cancel, by the window manager, or
 // by "退出" from the tray. The program ends without waiting for the answer, shows nothing, asks nothing more,
 // and an answer that comes late signs nobody in.
+#include "ClientWindows.h"
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
@@ -50,7 +51,7 @@ void leave(TcLoginForm& login, const QString& how) {
     if (how == QLatin1String("window"))
         login.windowHandle()->close();
     else if (how == QLatin1String("ItemExit"))
-        cMainForm->ItemExit->trigger();
+        guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
     else
         QTest::mouseClick(login.findChild<QToolButton*>(how), Qt::LeftButton);
 }
@@ -120,15 +121,15 @@ private slots:
 
         startClient([&](TcLoginForm& window) {
             login = &window;
-            window.eUser->setText(QStringLiteral("alice"));
-            window.ePasswd->setText(QStringLiteral("pw1"));
-            QTest::mouseClick(window.ButtonOk, Qt::LeftButton);
+            guitest::named<QLineEdit>(window, "eUser")->setText(QStringLiteral("alice"));
+            guitest::named<QLineEdit>(window, "ePasswd")->setText(QStringLiteral("pw1"));
+            QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonOk"), Qt::LeftButton);
         });
 
         QVERIFY(mainForm->Terminated());
         QVERIFY(intf->Status.empty());
-        QVERIFY(!cCatalogForm);
-        QVERIFY(!mainForm->PanelDock->isVisibleTo(mainForm.get()));
+        QVERIFY(!guitest::catalogWindow());
+        QVERIFY(!guitest::named<QFrame>(mainForm, "PanelDock")->isVisibleTo(mainForm.get()));
         QCOMPARE(pathsAsked(*service), std::vector<std::string>{"/v1/login"});
         QVERIFY(messagebox::takeRecorded().empty());
     }
@@ -144,11 +145,11 @@ private slots:
         QFETCH(bool, secondWaiting);
         service->route("/v1/login", ScriptedAnswer::ok(signedIn()));
         startClient([](TcLoginForm& login) {
-            login.eUser->setText(QStringLiteral("alice"));
-            login.ePasswd->setText(QStringLiteral("pw1"));
-            QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
+            guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+            guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonOk"), Qt::LeftButton);
         });
-        QVERIFY(cCatalogForm);
+        QVERIFY(guitest::catalogWindow());
         mainForm->CurrentRoomId = "r1";
 
         // The client abandons the held answer, so the service may reach the gate after the test has ended:
@@ -160,11 +161,11 @@ private slots:
                 qApp,
                 [&] {
                     if (!secondWaiting) {
-                        mainForm->ItemExit->trigger();
+                        guitest::named<QAction>(mainForm, "ItemExit")->trigger();
                         return;
                     }
                     // Chosen while the second request waits for the held one.
-                    QTimer::singleShot(0, mainForm->ItemExit, &QAction::trigger);
+                    QTimer::singleShot(0, guitest::named<QAction>(mainForm, "ItemExit"), &QAction::trigger);
                     intf->HttpPost(config::endpoint("room"), {"k"}, {intf->Key}, QStringLiteral("NO"));
                 },
                 Qt::QueuedConnection);
@@ -172,8 +173,8 @@ private slots:
             return ScriptedAnswer::ok(makePacket({"id", "purl", "name"}, {{"1", "p", "勾股定理"}}));
         });
         QTimer::singleShot(0, mainForm.get(), [&] {
-            mainForm->eSearch->setText(QStringLiteral("勾股"));
-            QTest::mouseClick(mainForm->ButtonSearch, Qt::LeftButton);
+            guitest::named<QLineEdit>(mainForm, "eSearch")->setText(QStringLiteral("勾股"));
+            QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonSearch"), Qt::LeftButton);
         });
 
         // Returns while the answer is still held: the transfer was abandoned, not waited for.

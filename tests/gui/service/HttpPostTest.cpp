@@ -1,5 +1,6 @@
 #include "FakeService.h"
 #include "Gate.h"
+#include "GuiTestKit.h"
 #include "Packets.h"
 #include "app/WindowRequestFeedback.h"
 #include "service/cIntfUnit.h"
@@ -231,7 +232,7 @@ private slots:
         connect(&probe, &QTimer::timeout, this, [&] {
             if (cProcessForm() && cProcessForm()->isVisible()) {
                 sawWindow = true;
-                sawText = cProcessForm()->Label1->text();
+                sawText = guitest::named<QLabel>(cProcessForm(), "Label1")->text();
             }
         });
         probe.start(20);

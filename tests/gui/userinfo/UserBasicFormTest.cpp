@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "GuiTestKit.h"
 #include "Packets.h"
 #include "account/cUserBasicUnit.h"
 #include "app/WindowRequestFeedback.h"
@@ -71,7 +72,7 @@ class UserBasicFormTest : public QObject {
         open(*form);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->eemail->setFocus();
+        guitest::named<QLineEdit>(form, "eemail")->setFocus();
         messagebox::takeRecorded();
     }
 
@@ -137,14 +138,17 @@ private slots:
         const auto requests = service->requestsTo("/v1/basic");
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].formFields(), (Fields{{"k", "KEY1"}, {"id", ""}}));
-        QCOMPARE(form->LabelUserName->text(), QStringLiteral("(张三)"));
-        QCOMPARE(form->ename->text(), name);
-        QCOMPARE(form->esex->currentIndex(), sex);
-        QCOMPARE(form->ebirthday->date(), birthday);
-        QCOMPARE(form->eemail->text(), email);
-        QCOMPARE(form->eaddress->text(), email.isEmpty() ? QString() : QStringLiteral("北京市"));
+        QCOMPARE(guitest::named<QLabel>(form, "LabelUserName")->text(), QStringLiteral("(张三)"));
+        QCOMPARE(guitest::named<QLineEdit>(form, "ename")->text(), name);
+        QCOMPARE(guitest::named<QComboBox>(form, "esex")->currentIndex(), sex);
+        QCOMPARE(guitest::named<QDateEdit>(form, "ebirthday")->date(), birthday);
+        QCOMPARE(guitest::named<QLineEdit>(form, "eemail")->text(), email);
+        QCOMPARE(guitest::named<QLineEdit>(form, "eaddress")->text(),
+                 email.isEmpty() ? QString() : QStringLiteral("北京市"));
         const QString password = passwordsFilled ? QStringLiteral("pw1") : QString();
-        for (const QLineEdit* box : {form->eOldPasswd, form->eNewPasswd, form->eOkPasswd})
+        for (const QLineEdit* box :
+             {guitest::named<QLineEdit>(form, "eOldPasswd"), guitest::named<QLineEdit>(form, "eNewPasswd"),
+              guitest::named<QLineEdit>(form, "eOkPasswd")})
             QCOMPARE(box->text(), password);
         QVERIFY(messagebox::takeRecorded().empty());
     }
@@ -180,9 +184,9 @@ private slots:
                        ScriptedAnswer::ok(profile({"", "李四", "1", served.toStdString(), "", ""})));
         service->route("/v1/update", ScriptedAnswer::ok(makePacket({"status", "k"}, {{"1", "KEY2"}})));
         open(*form);
-        QCOMPARE(form->ebirthday->date(), shown);
+        QCOMPARE(guitest::named<QDateEdit>(form, "ebirthday")->date(), shown);
 
-        form->SpeedButton1->click();
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
         const auto requests = service->requestsTo("/v1/update");
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].formFields()[5],
@@ -194,7 +198,7 @@ private slots:
         service->route("/face.jpg", ScriptedAnswer::ok(jpeg(), "image/jpeg"));
         service->route("/v1/basic", ScriptedAnswer::ok(profile({service->baseUrl() + "/face.jpg", "李四"})));
         open(*form);
-        QTRY_VERIFY(!form->ImageUser->pixmap().isNull());
+        QTRY_VERIFY(!guitest::named<QLabel>(form, "ImageUser")->pixmap().isNull());
     }
 
     void checksBeforeSending_data() {
@@ -246,11 +250,11 @@ private slots:
         QFETCH(QString, warning);
         QFETCH(QString, focus);
         openFullProfile();
-        form->ename->setText(name);
-        form->eOldPasswd->setText(oldPassword);
-        form->eNewPasswd->setText(newPassword);
-        form->eOkPasswd->setText(confirmation);
-        form->SpeedButton1->click();
+        guitest::named<QLineEdit>(form, "ename")->setText(name);
+        guitest::named<QLineEdit>(form, "eOldPasswd")->setText(oldPassword);
+        guitest::named<QLineEdit>(form, "eNewPasswd")->setText(newPassword);
+        guitest::named<QLineEdit>(form, "eOkPasswd")->setText(confirmation);
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
         const auto shown = messagebox::takeRecorded();
         QCOMPARE(shown.size(), 1u);
@@ -274,9 +278,9 @@ private slots:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         const auto systemLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         openFullProfile();
-        form->eNewPasswd->setText(newPassword);
-        form->eOkPasswd->setText(newPassword);
-        form->SpeedButton1->click();
+        guitest::named<QLineEdit>(form, "eNewPasswd")->setText(newPassword);
+        guitest::named<QLineEdit>(form, "eOkPasswd")->setText(newPassword);
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
         const auto requests = service->requestsTo("/v1/update");
         QCOMPARE(requests.size(), 1u);
@@ -301,16 +305,16 @@ private slots:
         service->route("/v1/update",
                        ScriptedAnswer::ok(makePacket({"status", "msg"}, {{"0", "邮件地址无效"}})));
         openFullProfile();
-        form->eNewPasswd->setText(QStringLiteral("neu"));
-        form->eOkPasswd->setText(QStringLiteral("neu"));
-        form->SpeedButton1->click();
+        guitest::named<QLineEdit>(form, "eNewPasswd")->setText(QStringLiteral("neu"));
+        guitest::named<QLineEdit>(form, "eOkPasswd")->setText(QStringLiteral("neu"));
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
         const auto shown = messagebox::takeRecorded();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户信息修改失败(邮件地址无效)。"));
         QVERIFY(shown[0].icon == messagebox::Icon::Warning);
         QVERIFY(form->isVisible());
-        QCOMPARE(form->eNewPasswd->text(), QStringLiteral("neu"));
+        QCOMPARE(guitest::named<QLineEdit>(form, "eNewPasswd")->text(), QStringLiteral("neu"));
         QCOMPARE(intf.Key, std::string("KEY1"));
         QCOMPARE(intf.Password, std::string("pw1"));
     }
