@@ -261,7 +261,9 @@ public:
         form_ = new TcCatalogForm(host_, *session, &window_);
         layout->addWidget(form_);
         window_.show();
-        room_ = form_->BoxRoomList->widget()->findChild<QAbstractButton*>();
+        room_ = form_->findChild<QScrollArea*>(QStringLiteral("BoxRoomList"))
+                    ->widget()
+                    ->findChild<QAbstractButton*>();
     }
 
     PageRun run() {
@@ -291,7 +293,8 @@ public:
         room_->click();
         const auto built = Clock::now();
         std::vector<QLabel*> waiting;
-        for (QObject* tile : form_->BoxCourseList->widget()->children())
+        for (QObject* tile :
+             form_->findChild<QScrollArea*>(QStringLiteral("BoxCourseList"))->widget()->children())
             waiting.push_back(qobject_cast<QLabel*>(tile->children().at(1)));
         if (waiting.size() != kCourses) run.error = "tiles missing";
         QElapsedTimer patience;

@@ -90,8 +90,17 @@ void TcCatalogForm::CourseButtonClick(QAbstractButton* Sender) {
 }
 
 void TcCatalogForm::LoadCourseItems(const std::string& courseId) {
+    showCatalogPage();
+    loadItems(config::endpoint("course"), {"k", "sid"}, {intf_.Key, courseId}, kLoadingText);
+}
+
+void TcCatalogForm::showCatalogPage() {
     PageControl1->setCurrentIndex(kCatalogPage);
-    ListCatalog->Load(config::endpoint("course"), {"k", "sid"}, {intf_.Key, courseId}, kLoadingText);
+}
+
+void TcCatalogForm::loadItems(const std::string& url, const std::vector<std::string>& names,
+                              const std::vector<std::string>& values, const QString& busyText) {
+    ListCatalog->Load(url, names, values, busyText);
 }
 
 void TcCatalogForm::LoadFreeTrial() {

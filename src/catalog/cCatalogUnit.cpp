@@ -26,8 +26,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-TcCatalogForm* cCatalogForm = nullptr;
-
 using namespace catalog;
 
 namespace {
@@ -349,6 +347,14 @@ void TcCatalogForm::ShowPath() {
     if (page >= 1) path += QStringLiteral(" -> ") + hintOf(BoxCourseList);
     if (page >= 2) path += QStringLiteral(" -> ") + ListCatalogHint();
     host_.setPathText(path);
+}
+
+bool TcCatalogForm::stepBack() {
+    const int page = PageControl1->currentIndex();
+    if (page <= 0) return false;
+    PageControl1->setCurrentIndex(page - 1);
+    ShowPath();
+    return true;
 }
 
 void TcCatalogForm::Label2Click() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 class AnswerDataset;
 class TcIntf;
@@ -42,6 +43,13 @@ public:
     void setListCatalogHint(const QString& hint);
     // Names a search's hits (the keyword as typed) as the title of page 2, before they are asked for.
     void showSearchTitle(const QString& keyword);
+    // Turns to page 2, the tree and the items.
+    void showCatalogPage();
+    // Replaces the items of page 2 with those of one answer (see CatalogList::Load).
+    void loadItems(const std::string& url, const std::vector<std::string>& names,
+                   const std::vector<std::string>& values, const QString& busyText);
+    // Back one page, with the path; false on the first page, which has none before it.
+    bool stepBack();
 
     void RoomButtonClick(QAbstractButton* Sender);
     void CourseButtonClick(QAbstractButton* Sender);
@@ -88,6 +96,3 @@ private:
     // Counts course page loads; a load that finds a newer number after it waited drops its answer.
     unsigned courseLoad_ = 0;
 };
-
-// The single instance, made once after sign-in.
-extern TcCatalogForm* cCatalogForm;
