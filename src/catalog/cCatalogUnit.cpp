@@ -131,62 +131,62 @@ TcCatalogForm::TcCatalogForm(CatalogHost& host, TcIntf& intf, QWidget* parent)
     setFont(songFont(12));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
-    TabSheet1 = newPage(PageControl1, "TabSheet1");
-    TabSheet2 = newPage(PageControl1, "TabSheet2");
-    TabSheet3 = newPage(PageControl1, "TabSheet3");
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(pages_);
+    roomsPage_ = newPage(pages_, "TabSheet1");
+    coursesPage_ = newPage(pages_, "TabSheet2");
+    catalogPage_ = newPage(pages_, "TabSheet3");
     buildRoomPage();
     buildCoursePage();
     buildCatalogPage();
-    // A press on a page's background, or on a box's background, reaches PageControl1 by propagation; tiles
-    // and the no-service panel keep their presses.
-    widgets::dragWindowByPress(PageControl1);
+    // A press on a page's background, or on a box's background, reaches the page control by propagation;
+    // tiles and the no-service panel keep their presses.
+    widgets::dragWindowByPress(pages_);
     FormCreate();
 }
 
 void TcCatalogForm::buildRoomPage() {
-    BoxRoomList = newTileBox(TabSheet1, "BoxRoomList");
-    BoxRoomList->setAccessibleName(QStringLiteral("我的课堂"));
+    BoxRoomList_ = newTileBox(roomsPage_, "BoxRoomList");
+    BoxRoomList_->setAccessibleName(QStringLiteral("我的课堂"));
     // The tiles take the keyboard; the box has nothing of its own to offer it.
-    BoxRoomList->setFocusPolicy(Qt::NoFocus);
-    PanelNoService = new PlainPanel(BoxRoomList->widget());
-    PanelNoService->setObjectName(QStringLiteral("PanelNoService"));
-    PanelNoService->setGeometry(88, 56, 481, 265);
-    PanelNoService->setAutoFillBackground(true);
-    setColour(PanelNoService, QPalette::Window, Qt::white);
-    holdInBox(BoxRoomList, PanelNoService->geometry());
+    BoxRoomList_->setFocusPolicy(Qt::NoFocus);
+    PanelNoService_ = new PlainPanel(BoxRoomList_->widget());
+    PanelNoService_->setObjectName(QStringLiteral("PanelNoService"));
+    PanelNoService_->setGeometry(88, 56, 481, 265);
+    PanelNoService_->setAutoFillBackground(true);
+    setColour(PanelNoService_, QPalette::Window, Qt::white);
+    holdInBox(BoxRoomList_, PanelNoService_->geometry());
 
-    Image1 = new QLabel(PanelNoService);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    readers::hideDecoration(Image1);
-    Image1->setGeometry(0, 0, 448, 262);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(art::picture(u"no-service.jpg"));
-    widgets::dragWindowByPress(Image1);
+    noServicePicture_ = new QLabel(PanelNoService_);
+    noServicePicture_->setObjectName(QStringLiteral("Image1"));
+    readers::hideDecoration(noServicePicture_);
+    noServicePicture_->setGeometry(0, 0, 448, 262);
+    noServicePicture_->setScaledContents(true);
+    noServicePicture_->setPixmap(art::picture(u"no-service.jpg"));
+    widgets::dragWindowByPress(noServicePicture_);
 
-    Label1 = new QLabel(QStringLiteral("您还没有开通Quorvel服务。"), PanelNoService);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(16, 232);
-    Label1->adjustSize();
+    noServiceText_ = new QLabel(QStringLiteral("您还没有开通Quorvel服务。"), PanelNoService_);
+    noServiceText_->setObjectName(QStringLiteral("Label1"));
+    noServiceText_->move(16, 232);
+    noServiceText_->adjustSize();
 
     QFont linkFont = songFont(12);
     linkFont.setUnderline(true);
-    Label2 = new LinkLabel(QStringLiteral("立即加入"), linkFont, PanelNoService);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(160, 232);
-    Label2->adjustSize();
-    connect(Label2, &LinkLabel::clicked, this, &TcCatalogForm::Label2Click);
+    joinLink_ = new LinkLabel(QStringLiteral("立即加入"), linkFont, PanelNoService_);
+    joinLink_->setObjectName(QStringLiteral("Label2"));
+    joinLink_->move(160, 232);
+    joinLink_->adjustSize();
+    connect(joinLink_, &LinkLabel::clicked, this, &TcCatalogForm::openJoinPage);
 }
 
 void TcCatalogForm::buildCoursePage() {
-    BoxCourseList = newTileBox(TabSheet2, "BoxCourseList");
-    BoxCourseList->setAccessibleName(QStringLiteral("课程列表"));
-    BoxCourseList->setFocusPolicy(Qt::StrongFocus);
+    BoxCourseList_ = newTileBox(coursesPage_, "BoxCourseList");
+    BoxCourseList_->setAccessibleName(QStringLiteral("课程列表"));
+    BoxCourseList_->setFocusPolicy(Qt::StrongFocus);
     // The course box's viewport also takes the wheel.
-    widgets::dragWindowByPress(BoxCourseList->viewport());
-    BoxCourseList->viewport()->installEventFilter(this);
+    widgets::dragWindowByPress(BoxCourseList_->viewport());
+    BoxCourseList_->viewport()->installEventFilter(this);
 }
 
 void TcCatalogForm::FormCreate() {
@@ -197,7 +197,7 @@ void TcCatalogForm::FormCreate() {
 }
 
 void TcCatalogForm::LoadRooms() {
-    PageControl1->setCurrentIndex(0);
+    pages_->setCurrentIndex(0);
     QPoint position(10, 10);
     const QPointer<TcCatalogForm> alive(this);
     std::unique_ptr<AnswerDataset> rooms =
@@ -208,10 +208,10 @@ void TcCatalogForm::LoadRooms() {
         if (!rooms->Eof()) {
             host_.CurrentRoomId = rooms->FieldByName("rid").AsString();
             host_.CurrentRoomName = rooms->FieldByName("rname").AsString();
-            delete PanelNoService;
-            BoxRoomList->widget()->setMinimumSize(0, 0);
+            delete PanelNoService_;
+            BoxRoomList_->widget()->setMinimumSize(0, 0);
         }
-        setHint(BoxRoomList, QStringLiteral("我的Quorvel(%1)").arg(rooms->RecordCount()));
+        setHint(BoxRoomList_, QStringLiteral("我的Quorvel(%1)").arg(rooms->RecordCount()));
         for (int i = 1; !rooms->Eof(); ++i) {
             addRoomTile(*rooms, position);
             position.rx() += 375;
@@ -226,7 +226,7 @@ void TcCatalogForm::LoadRooms() {
 }
 
 void TcCatalogForm::addRoomTile(AnswerDataset& rooms, QPoint position) {
-    PlainPanel* tile = newTile(BoxRoomList, QRect(position, QSize(360, 180)), host_);
+    PlainPanel* tile = newTile(BoxRoomList_, QRect(position, QSize(360, 180)), host_);
     const ShowWhenBuilt showTile{tile};
     const QString name = fromGbk(rooms.FieldByName("rname").AsString());
     setHint(tile, name);
@@ -283,16 +283,16 @@ void TcCatalogForm::LoadCourses(const std::string& roomId) {
     const QPointer<TcCatalogForm> alive(this);
     const auto current = [&] { return alive && courseLoad_ == load; };
 
-    ClearBox(BoxCourseList);
-    PageControl1->setCurrentIndex(1);
-    BoxCourseList->setFocus();
+    ClearBox(BoxCourseList_);
+    pages_->setCurrentIndex(1);
+    BoxCourseList_->setFocus();
     QPoint position(20, 10);
     std::unique_ptr<AnswerDataset> courses =
         intf_.HttpPost(config::endpoint("catalog"), {"k", "rid"}, {intf_.Key, roomId}, kLoadingText);
     if (!current()) return;
     ReadAnswer([&] {
         courses->First();
-        setHint(BoxCourseList,
+        setHint(BoxCourseList_,
                 fromGbk(host_.CurrentRoomName) + QStringLiteral("(%1)").arg(courses->RecordCount()));
         for (int i = 1; !courses->Eof(); ++i) {
             addCourseTile(*courses, position);
@@ -314,7 +314,7 @@ void TcCatalogForm::addCourseTile(AnswerDataset& courses, QPoint position) {
                             fromGbk(courses.FieldByName("num").AsString()) + QStringLiteral(")");
     const std::string picture = courses.FieldByName("image").AsString();
 
-    PlainPanel* tile = newTile(BoxCourseList, QRect(position, QSize(120, 190)), host_);
+    PlainPanel* tile = newTile(BoxCourseList_, QRect(position, QSize(120, 190)), host_);
     setTag(tile, id);
     setHint(tile, caption);
     // The count at the end is what a learner reads to choose, so a caption that does not fit the tile shows
@@ -342,27 +342,27 @@ void TcCatalogForm::ClearBox(QScrollArea* Box) {
 }
 
 void TcCatalogForm::ShowPath() {
-    const int page = PageControl1->currentIndex();
-    QString path = hintOf(BoxRoomList);
-    if (page >= 1) path += QStringLiteral(" -> ") + hintOf(BoxCourseList);
+    const int page = pages_->currentIndex();
+    QString path = hintOf(BoxRoomList_);
+    if (page >= 1) path += QStringLiteral(" -> ") + hintOf(BoxCourseList_);
     if (page >= 2) path += QStringLiteral(" -> ") + ListCatalogHint();
     host_.setPathText(path);
 }
 
 bool TcCatalogForm::stepBack() {
-    const int page = PageControl1->currentIndex();
+    const int page = pages_->currentIndex();
     if (page <= 0) return false;
-    PageControl1->setCurrentIndex(page - 1);
+    pages_->setCurrentIndex(page - 1);
     ShowPath();
     return true;
 }
 
-void TcCatalogForm::Label2Click() {
+void TcCatalogForm::openJoinPage() {
     platform::desktop().openUrl((config::webSiteAddress() + QStringLiteral("/cloudlist.html")).toStdString());
 }
 
 bool TcCatalogForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && watched == BoxCourseList->viewport()) {
+    if (event->type() == QEvent::Wheel && watched == BoxCourseList_->viewport()) {
         BoxCourseListMouseWheel(static_cast<QWheelEvent*>(event));
         return true;
     }
@@ -371,7 +371,7 @@ bool TcCatalogForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TcCatalogForm::BoxCourseListMouseWheel(QWheelEvent* event) {
     const int turn = event->angleDelta().y();
-    QScrollBar* bar = BoxCourseList->verticalScrollBar();
+    QScrollBar* bar = BoxCourseList_->verticalScrollBar();
     if (turn > 0) bar->setValue(bar->value() - kWheelStep);
     if (turn < 0) bar->setValue(bar->value() + kWheelStep);
 }

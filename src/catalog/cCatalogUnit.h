@@ -35,8 +35,6 @@ public:
 
     // Writes the path of the active page into the host's path label.
     void ShowPath();
-    // Frees every tile of a box, from the last to the first.
-    void ClearBox(QScrollArea* Box);
 
     // The title of page 2, the last part of its path, also shown as the list's tooltip.
     QString ListCatalogHint() const;
@@ -51,33 +49,35 @@ public:
     // Back one page, with the path; false on the first page, which has none before it.
     bool stepBack();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void RoomButtonClick(QAbstractButton* Sender);
     void CourseButtonClick(QAbstractButton* Sender);
-    void Label2Click();
+    void openJoinPage();
     // Fills the list with the items of a course, given its id as decimal text.
     void LoadCourseItems(const std::string& courseId);
     void TreeViewClick();
     void ListCatalogDblClick();
 
-    QStackedWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QScrollArea* BoxRoomList = nullptr;
-    QScrollArea* BoxCourseList = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* roomsPage_ = nullptr;
+    QWidget* coursesPage_ = nullptr;
+    QWidget* catalogPage_ = nullptr;
+    QScrollArea* BoxRoomList_ = nullptr;
+    QScrollArea* BoxCourseList_ = nullptr;
     // Removed for good, with its picture and labels, once a room answer holds a row.
-    QPointer<PlainPanel> PanelNoService;
-    QPointer<QLabel> Image1;
-    QPointer<QLabel> Label1;
-    QPointer<LinkLabel> Label2;
-    CatalogTree* TreeView = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    CatalogList* ListCatalog = nullptr;
+    QPointer<PlainPanel> PanelNoService_;
+    QPointer<QLabel> noServicePicture_;
+    QPointer<QLabel> noServiceText_;
+    QPointer<LinkLabel> joinLink_;
+    CatalogTree* TreeView_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    CatalogList* ListCatalog_ = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
+    // Frees every tile of a box, from the last to the first.
+    void ClearBox(QScrollArea* Box);
     void buildRoomPage();
     void buildCoursePage();
     void buildCatalogPage();
