@@ -9,6 +9,7 @@
 // medians.
 #include "FakeService.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "catalog/cCatalogUnit.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
@@ -311,7 +312,7 @@ public:
         run.serviceCpuMs = serviceCpuMilliseconds() - serviceBefore;
         ticker.stop();
         if (!waiting.empty()) run.error = "pictures missing";
-        if (!messagebox::takeRecorded().empty()) run.error = "a request failed";
+        if (!widgets::takeRecordedMessageBoxes().empty()) run.error = "a request failed";
 
         run.firstTileMs = millisecondsBetween(start, host_.firstTile);
         run.lastTileMs = millisecondsBetween(start, built);
@@ -394,8 +395,9 @@ int main(int argc, char** argv) {
     qputenv("QVL_API_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(servicePort));
 
     QApplication application(argc, argv);
-    messagebox::startRecording();
-    TcIntf intf;
+    widgets::recordMessageBoxes();
+    WindowRequestFeedback feedback;
+    TcIntf intf(feedback);
     intf.Key = "BENCH";
     session = &intf;
     benchmark::Initialize(&argc, argv);

@@ -33,22 +33,22 @@
 
 namespace {
 
-using controls::flatButton;
-using controls::label;
-using controls::place;
-using controls::setColour;
+using widgets::flatButton;
+using widgets::label;
+using widgets::place;
+using widgets::setColour;
 
 // Posted to the window at its creation; handled once the modal loop of its showing runs.
 const QEvent::Type kStartMinimized = static_cast<QEvent::Type>(QEvent::User + 1);
 
 QFont boldFont(int pixelSize) {
-    QFont font = songFont(pixelSize);
+    QFont font = widgets::songFont(pixelSize);
     font.setBold(true);
     return font;
 }
 
 QLineEdit* loginBox(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
-    auto* box = place(new controls::PlainLineEdit(parent), name, geometry);
+    auto* box = place(new widgets::PlainLineEdit(parent), name, geometry);
     box->setMaxLength(50);
     box->setFont(boldFont(16));
     setColour(box, QPalette::Text, colour);
@@ -60,7 +60,7 @@ QLineEdit* loginBox(QWidget* parent, const char* name, QRect geometry, const QCo
 TcLoginForm::TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host_(host), intf_(intf) {
     setObjectName(QStringLiteral("cLoginForm"));
-    setFont(songFont(12));
+    setFont(widgets::songFont(12));
     setFixedSize(641, 481);
     buildControls();
     widgets::centreOnScreen(*this);
@@ -68,14 +68,14 @@ TcLoginForm::TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent)
 }
 
 void TcLoginForm::buildControls() {
-    PanelClient_ = controls::frame(this, "PanelClient", {0, 0, 641, 481}, QFrame::Panel | QFrame::Raised);
+    PanelClient_ = widgets::frame(this, "PanelClient", {0, 0, 641, 481}, QFrame::Panel | QFrame::Raised);
     PanelClient_->setLineWidth(2);
     widgets::dragWindowByPress(PanelClient_);
 
     background_ = place(new Backdrop(art::image(u"login-background.png"), PanelClient_), "ImageClient",
                         {2, 2, 640, 480});
     background_->setCursor(Qt::PointingHandCursor);
-    readers::hideDecoration(background_);
+    widgets::hideDecoration(background_);
     widgets::dragWindowByPress(background_);
 
     const struct {
@@ -111,7 +111,7 @@ void TcLoginForm::buildControls() {
     eUser_ = loginBox(PanelClient_, "eUser", {409, 279, 180, 24}, Qt::red);
     passwordCaption_ = label(PanelClient_, "Label2", {368, 316, 36, 12}, QStringLiteral("密码："));
     ePasswd_ = loginBox(PanelClient_, "ePasswd", {409, 310, 180, 24}, Qt::blue);
-    controls::hideAsPassword(ePasswd_);
+    widgets::hideAsPassword(ePasswd_);
     connect(ePasswd_, &QLineEdit::returnPressed, this, &TcLoginForm::ePasswdKeyPress);
 
     ecRememberPassword_ = place(new QCheckBox(PanelClient_), "ecRememberPassword", {408, 343, 15, 16});
@@ -119,10 +119,10 @@ void TcLoginForm::buildControls() {
     ecRememberPassword_->setAutoFillBackground(true);
     setColour(ecRememberPassword_, QPalette::Window, palette().color(QPalette::Base));
     rememberCaption_ = label(PanelClient_, "Label3", {432, 344, 48, 12}, QStringLiteral("记住密码"));
-    readers::labelBy(eUIStyle_, styleCaption_);
-    readers::labelBy(eUser_, userCaption_);
-    readers::labelBy(ePasswd_, passwordCaption_);
-    readers::labelBy(ecRememberPassword_, rememberCaption_);
+    widgets::labelBy(eUIStyle_, styleCaption_);
+    widgets::labelBy(eUser_, userCaption_);
+    widgets::labelBy(ePasswd_, passwordCaption_);
+    widgets::labelBy(ecRememberPassword_, rememberCaption_);
     // A press on a label is the label's own: it would otherwise reach the panel below and drag the window.
     for (QLabel* plain : {styleCaption_, userCaption_, passwordCaption_, rememberCaption_})
         plain->setAttribute(Qt::WA_NoMousePropagation);
@@ -167,7 +167,7 @@ void TcLoginForm::ButtonOkClick() {
     eUser_->setText(fromGbk(gbk::trimmed(toGbk(eUser_->text()))));
     ePasswd_->setText(fromGbk(gbk::trimmed(toGbk(ePasswd_->text()))));
     if (eUser_->text().isEmpty() || ePasswd_->text().isEmpty()) {
-        messagebox::warning(QStringLiteral("用户名，口令不能为空，请输入。"));
+        widgets::warningBox(QStringLiteral("用户名，口令不能为空，请输入。"));
         return;
     }
     signingIn_ = true;
@@ -186,9 +186,9 @@ void TcLoginForm::readLoginAnswer(const AnswerDataset& answer) {
     if (answer.RecordCount() < 1) return;
     const std::string status = answer.FieldByName("status").AsString();
     if (status == "-1") {
-        messagebox::warning(QStringLiteral("登录失败(用户不存在或者已被禁用)。"));
+        widgets::warningBox(QStringLiteral("登录失败(用户不存在或者已被禁用)。"));
     } else if (status == "1") {
-        messagebox::warning(QStringLiteral("登录失败(用户名，口令不正确)。"));
+        widgets::warningBox(QStringLiteral("登录失败(用户名，口令不正确)。"));
     } else if (status == "2") {
         showNewVersion(answer);
     } else if (status == "0") {

@@ -27,26 +27,26 @@
 
 namespace {
 
-using controls::label;
-using controls::place;
-using controls::setColour;
+using widgets::label;
+using widgets::place;
+using widgets::setColour;
 
-using controls::filledPanel;
+using widgets::filledPanel;
 
 QFrame* separator(QWidget* parent, const char* name, QRect geometry) {
-    return controls::frame(parent, name, geometry, QFrame::HLine | QFrame::Sunken);
+    return widgets::frame(parent, name, geometry, QFrame::HLine | QFrame::Sunken);
 }
 
 // A box limits what the learner types; `limit` 0 means no limit.
 QLineEdit* box(QWidget* parent, const char* name, QRect geometry, int limit = 0) {
-    QLineEdit* made = place(new controls::PlainLineEdit(parent), name, geometry);
+    QLineEdit* made = place(new widgets::PlainLineEdit(parent), name, geometry);
     if (limit > 0) made->setMaxLength(limit);
     return made;
 }
 
 QLineEdit* passwordBox(QWidget* parent, const char* name, QRect geometry, const QColor& colour) {
     QLineEdit* made = box(parent, name, geometry, 16);
-    controls::hideAsPassword(made);
+    widgets::hideAsPassword(made);
     setColour(made, QPalette::Text, colour);
     return made;
 }
@@ -92,7 +92,7 @@ QDate birthdayOf(const AnswerDataset& answer) {
 TcUserBasicForm::TcUserBasicForm(TcIntf& intf, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), intf_(intf) {
     setObjectName(QStringLiteral("cUserBasicForm"));
-    setFont(songFont(12));
+    setFont(widgets::songFont(12));
     setFixedSize(435, 309);
     buildControls();
     widgets::centreOnScreen(*this);
@@ -109,15 +109,15 @@ void TcUserBasicForm::buildControls() {
     headingBand_->setPixmap(art::picture(u"userinfo-band.jpg"));
     headingBand_->setScaledContents(true);
     headingBand_->setCursor(Qt::PointingHandCursor);
-    readers::hideDecoration(headingBand_);
+    widgets::hideDecoration(headingBand_);
     widgets::dragWindowByPress(headingBand_);
 
     headingPicture_ = place(new QLabel(panel_), "Image1", {5, 4, 35, 32});
-    readers::hideDecoration(headingPicture_);
+    widgets::hideDecoration(headingPicture_);
     headingPicture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     heading_ = label(panel_, "Label1", {45, 9, 92, 21}, QStringLiteral("用户信息"));
-    QFont headingFont = kaiFont(21);
+    QFont headingFont = widgets::kaiFont(21);
     headingFont.setBold(true);
     heading_->setFont(headingFont);
     heading_->adjustSize();
@@ -129,8 +129,8 @@ void TcUserBasicForm::buildControls() {
     LabelUserName_->setFont(boldFont);
     setColour(LabelUserName_, QPalette::WindowText, Qt::cyan);
 
-    closeButton_ = controls::iconButton(panel_, "SpeedButton3", {401, 5, 30, 28},
-                                        art::icon(u"user-info-close.png"), {}, QStringLiteral("关闭"));
+    closeButton_ = widgets::iconButton(panel_, "SpeedButton3", {401, 5, 30, 28},
+                                       art::icon(u"user-info-close.png"), {}, QStringLiteral("关闭"));
     connect(closeButton_, &QToolButton::clicked, this, &TcUserBasicForm::reject);
 
     pictureFrame_ = filledPanel(panel_, "Panel4", {6, 45, 124, 124}, Qt::white);
@@ -142,7 +142,7 @@ void TcUserBasicForm::buildControls() {
 
     nameCaption_ = label(panel_, "Label2", {141, 56, 54, 12}, QStringLiteral("姓名(*)："));
     ename_ = box(panel_, "ename", {200, 52, 147, 20});
-    esex_ = place(new controls::NamedListBox(QStringLiteral("性别"), panel_), "esex", {356, 50, 60, 22});
+    esex_ = place(new widgets::NamedListBox(QStringLiteral("性别"), panel_), "esex", {356, 50, 60, 22});
     esex_->setItemDelegate(new QStyledItemDelegate(esex_));
     esex_->addItems({QStringLiteral("男"), QStringLiteral("女")});
     for (int i = 0; i < esex_->count(); ++i)
@@ -166,21 +166,21 @@ void TcUserBasicForm::buildControls() {
     eOkPasswd_ = passwordBox(panel_, "eOkPasswd", {291, 227, 124, 20}, Qt::red);
     buttonRule_ = separator(panel_, "Panel1", {9, 266, 416, 2});
 
-    saveButton_ = controls::iconButton(panel_, "SpeedButton1", {280, 277, 65, 24},
-                                       art::icon(u"button-ok.png"), QStringLiteral("确定"));
+    saveButton_ = widgets::iconButton(panel_, "SpeedButton1", {280, 277, 65, 24}, art::icon(u"button-ok.png"),
+                                      QStringLiteral("确定"));
     connect(saveButton_, &QToolButton::clicked, this, &TcUserBasicForm::save);
     const QIcon cancelIcon = art::icon(u"button-cancel.png", u"button-cancel-disabled.png");
     cancelButton_ =
-        controls::iconButton(panel_, "SpeedButton2", {347, 277, 65, 24}, cancelIcon, QStringLiteral("取消"));
+        widgets::iconButton(panel_, "SpeedButton2", {347, 277, 65, 24}, cancelIcon, QStringLiteral("取消"));
     connect(cancelButton_, &QToolButton::clicked, this, &TcUserBasicForm::reject);
 
-    readers::labelBy(ename_, nameCaption_, QStringLiteral("姓名"));
-    readers::labelBy(ebirthday_, birthdayCaption_);
-    readers::labelBy(eemail_, emailCaption_);
-    readers::labelBy(eaddress_, addressCaption_);
-    readers::labelBy(eOldPasswd_, oldPasswordCaption_, QStringLiteral("旧口令"));
-    readers::labelBy(eNewPasswd_, newPasswordCaption_, QStringLiteral("新口令"));
-    readers::labelBy(eOkPasswd_, confirmationCaption_, QStringLiteral("确定口令"));
+    widgets::labelBy(ename_, nameCaption_, QStringLiteral("姓名"));
+    widgets::labelBy(ebirthday_, birthdayCaption_);
+    widgets::labelBy(eemail_, emailCaption_);
+    widgets::labelBy(eaddress_, addressCaption_);
+    widgets::labelBy(eOldPasswd_, oldPasswordCaption_, QStringLiteral("旧口令"));
+    widgets::labelBy(eNewPasswd_, newPasswordCaption_, QStringLiteral("新口令"));
+    widgets::labelBy(eOkPasswd_, confirmationCaption_, QStringLiteral("确定口令"));
 
     // The boxes in their own order; the buttons follow as they are read.
     const QList<QWidget*> keyboardOrder = {ename_,      esex_,         ebirthday_,  eemail_,
@@ -238,21 +238,21 @@ void TcUserBasicForm::readProfile(AnswerDataset& answer) {
 void TcUserBasicForm::save() {
     if (saving_) return;
     if (ename_->text().isEmpty()) {
-        messagebox::warning(QStringLiteral("姓名不能为空，请输入。"));
+        widgets::warningBox(QStringLiteral("姓名不能为空，请输入。"));
         ename_->setFocus();
         return;
     }
     if (eOldPasswd_->text().isEmpty() || eNewPasswd_->text().isEmpty() || eOkPasswd_->text().isEmpty()) {
-        messagebox::warning(QStringLiteral("旧口令、新口令、确认口令都不能为空，请输入。"));
+        widgets::warningBox(QStringLiteral("旧口令、新口令、确认口令都不能为空，请输入。"));
         return;
     }
     if (toGbk(eOldPasswd_->text()) != intf_.Password) {
-        messagebox::warning(QStringLiteral("旧口令输入不正确。"));
+        widgets::warningBox(QStringLiteral("旧口令输入不正确。"));
         eOldPasswd_->setFocus();
         return;
     }
     if (eNewPasswd_->text() != eOkPasswd_->text()) {
-        messagebox::warning(QStringLiteral("新口令、确认口令不相同，请重新输入。"));
+        widgets::warningBox(QStringLiteral("新口令、确认口令不相同，请重新输入。"));
         return;
     }
 
@@ -279,7 +279,7 @@ void TcUserBasicForm::readUpdateAnswer(AnswerDataset& answer) {
         intf_.Password = toGbk(eNewPasswd_->text());
         accept();
     } else {
-        messagebox::warning(QStringLiteral("用户信息修改失败(") + fromGbk(fieldText(answer, "msg")) +
+        widgets::warningBox(QStringLiteral("用户信息修改失败(") + fromGbk(fieldText(answer, "msg")) +
                             QStringLiteral(")。"));
     }
 }

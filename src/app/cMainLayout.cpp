@@ -22,8 +22,8 @@
 
 namespace {
 
-using controls::flatButton;
-using controls::place;
+using widgets::flatButton;
+using widgets::place;
 
 // How often a session without a tray host is looked at again.
 constexpr int kTrayHostLookMs = 2000;
@@ -34,13 +34,13 @@ QPixmap artPicture(const char* name) {
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
                            const QString& caption, const QString& readerName = {}) {
-    return controls::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption,
-                                readerName);
+    return widgets::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption,
+                               readerName);
 }
 
 QLabel* statusIcon(QWidget* parent, const char* name, QPoint at, const char* picture) {
     auto* icon = place(new QLabel(parent), name, {at, QSize(16, 16)});
-    readers::hideDecoration(icon);
+    widgets::hideDecoration(icon);
     icon->setPixmap(artPicture(picture));
     return icon;
 }
@@ -66,7 +66,7 @@ void TcMainForm::buildControls() {
     PanelClient_->setFrameStyle(QFrame::NoFrame);
 
     background_ = place(new QLabel(PanelClient_), "Image3", {1, 1, 790, 598});
-    readers::hideDecoration(background_);
+    widgets::hideDecoration(background_);
     background_->setPixmap(art::picture(u"main-background.jpg"));
     background_->setScaledContents(true);
     background_->setCursor(Qt::PointingHandCursor);
@@ -139,7 +139,7 @@ void TcMainForm::addKeys() {
     for (const QKeySequence& back : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)})
         connect(new QShortcut(back, this), &QShortcut::activated, ButtonReturn_, &QToolButton::click);
     connect(new QShortcut(Qt::Key_Menu, this), &QShortcut::activated, this, &TcMainForm::openMenuByKeyboard);
-    controls::onAltAlone(this, [this] { openMenuByKeyboard(); });
+    widgets::onAltAlone(this, [this] { openMenuByKeyboard(); });
 }
 
 void TcMainForm::buildStatusLine() {

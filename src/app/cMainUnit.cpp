@@ -52,8 +52,8 @@ TcMainForm::TcMainForm(TcIntf& intf, QWidget* parent)
           return ReadSetting(name, fallback);
       }) {
     setObjectName(QStringLiteral("cMainForm"));
-    readers::announceAsWindow(this);
-    setFont(songFont(12));
+    widgets::announceAsWindow(this);
+    setFont(widgets::songFont(12));
     setFixedSize(792, 600);
     widgets::centreOnScreen(*this);
     buildMenu();
@@ -114,7 +114,7 @@ void TcMainForm::WriteSetting(const std::string& name, const std::string& value)
 
 bool TcMainForm::CheckServiceRight() {
     if (!intf_.Key.empty() && !CurrentRoomId.empty()) return true;
-    messagebox::warning(QStringLiteral("对不起，您没有权限使用本次服务。"));
+    widgets::warningBox(QStringLiteral("对不起，您没有权限使用本次服务。"));
     return false;
 }
 
@@ -208,7 +208,7 @@ void TcMainForm::ItemUserInfoClick() {
 }
 
 void TcMainForm::showAbout() {
-    messagebox::information(kAboutText, widgets::applicationTitle() + QStringLiteral("(V") +
+    widgets::informationBox(kAboutText, widgets::applicationTitle() + QStringLiteral("(V") +
                                             fromGbk(ClientVersion()) + u')');
 }
 

@@ -142,7 +142,7 @@ void TcCatalogForm::ListCatalogDblClick() {
         intf_.Key.empty() ? row->record.Value : host_.RequestPlayUrl(row->record.Value);
     if (!alive) return;
     if (address.empty()) {
-        messagebox::warning(QStringLiteral("用户") + fromGbk(intf_.DisplayName) +
+        widgets::warningBox(QStringLiteral("用户") + fromGbk(intf_.DisplayName) +
                             QStringLiteral("登录过期，请重新登录。"));
         return;
     }

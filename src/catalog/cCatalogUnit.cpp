@@ -30,7 +30,7 @@ using namespace catalog;
 
 namespace {
 
-using controls::setColour;
+using widgets::setColour;
 
 const QString kLoadingText = QStringLiteral("正在载入，请稍后...");
 const QColor kTileColour(0xF5, 0xF5, 0xF5);
@@ -110,7 +110,7 @@ QLabel* newCaption(QWidget* tile, const QString& text, const QFont& font, const 
 
 QLabel* newPictureBox(QWidget* tile, QRect geometry, const std::string& address) {
     auto* picture = new QLabel(tile);
-    readers::hideDecoration(picture);
+    widgets::hideDecoration(picture);
     picture->setGeometry(geometry);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TWebImagesThread::Start(picture, address);
@@ -128,7 +128,7 @@ struct ShowWhenBuilt {
 TcCatalogForm::TcCatalogForm(CatalogHost& host, TcIntf& intf, QWidget* parent)
     : QWidget(parent), host_(host), intf_(intf) {
     setObjectName(QStringLiteral("cCatalogForm"));
-    setFont(songFont(12));
+    setFont(widgets::songFont(12));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pages_ = new QStackedWidget(this);
@@ -160,7 +160,7 @@ void TcCatalogForm::buildRoomPage() {
 
     noServicePicture_ = new QLabel(PanelNoService_);
     noServicePicture_->setObjectName(QStringLiteral("Image1"));
-    readers::hideDecoration(noServicePicture_);
+    widgets::hideDecoration(noServicePicture_);
     noServicePicture_->setGeometry(0, 0, 448, 262);
     noServicePicture_->setScaledContents(true);
     noServicePicture_->setPixmap(art::picture(u"no-service.jpg"));
@@ -171,7 +171,7 @@ void TcCatalogForm::buildRoomPage() {
     noServiceText_->move(16, 232);
     noServiceText_->adjustSize();
 
-    QFont linkFont = songFont(12);
+    QFont linkFont = widgets::songFont(12);
     linkFont.setUnderline(true);
     joinLink_ = new LinkLabel(QStringLiteral("立即加入"), linkFont, PanelNoService_);
     joinLink_->setObjectName(QStringLiteral("Label2"));
@@ -267,7 +267,7 @@ void TcCatalogForm::RoomButtonClick(QAbstractButton* Sender) {
     const QString roomName = hintOf(Sender->parentWidget());
     const QString roomId = hintOf(Sender);
     if (roomId.isEmpty()) {
-        messagebox::warning(QStringLiteral("(") + roomName +
+        widgets::warningBox(QStringLiteral("(") + roomName +
                             QStringLiteral(")服务已过期，请及时充值，或者联系 ") + config::contactAddress());
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "widgets/ReaderNames.h"
 
-namespace controls {
+namespace widgets {
 
 void PlainLineEdit::focusInEvent(QFocusEvent* event) {
     const bool hadSelection = hasSelectedText();
@@ -11,7 +11,7 @@ void PlainLineEdit::focusInEvent(QFocusEvent* event) {
 }
 
 NamedListBox::NamedListBox(const QString& readerName, QWidget* parent) : QComboBox(parent) {
-    readers::install();
+    widgets::installReaderInterfaces();
     setAccessibleName(readerName);
 }
 
@@ -20,4 +20,4 @@ void hideAsPassword(QLineEdit* box) {
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 }
 
-} // namespace controls
+} // namespace widgets

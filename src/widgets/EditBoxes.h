@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace controls {
+namespace widgets {
 
 // An edit box that leaves its text as it was when the keyboard focus comes to it: entering it does not
 // select its text.
@@ -27,4 +27,4 @@ public:
 // Hides what is typed behind '*', whatever the style's own password character.
 void hideAsPassword(QLineEdit* box);
 
-} // namespace controls
+} // namespace widgets

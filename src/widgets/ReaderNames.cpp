@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QVariant>
 
-namespace readers {
+namespace widgets {
 namespace {
 
 // Dynamic property holding the role a widget is told as, in place of the one its class gives it.
@@ -82,7 +82,7 @@ QAccessibleInterface* toldInterface(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (className == QLatin1String("LinkLabel")) return new LinkOfLabel(static_cast<LinkLabel*>(widget));
-    if (className == QLatin1String(controls::NamedListBox::staticMetaObject.className()))
+    if (className == QLatin1String(widgets::NamedListBox::staticMetaObject.className()))
         return new ListBoxByName(static_cast<QComboBox*>(widget));
     const QVariant role = widget->property(kRoleProperty);
     if (!role.isValid()) return nullptr;
@@ -91,7 +91,7 @@ QAccessibleInterface* toldInterface(const QString& className, QObject* object) {
 
 // An interface that Qt made before the widget was given its role would go on being handed out.
 void tell(QWidget* widget, QAccessible::Role role) {
-    install();
+    installReaderInterfaces();
     widget->setProperty(kRoleProperty, static_cast<int>(role));
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
     if (made && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
@@ -99,7 +99,7 @@ void tell(QWidget* widget, QAccessible::Role role) {
 
 } // namespace
 
-void install() {
+void installReaderInterfaces() {
     static const bool installed = [] {
         QAccessible::installFactory(toldInterface);
         return true;
@@ -122,4 +122,4 @@ void labelBy(QWidget* box, QLabel* caption, const QString& name) {
     box->setAccessibleName(told);
 }
 
-} // namespace readers
+} // namespace widgets

@@ -8,10 +8,10 @@ class QLabel;
 class QWidget;
 
 // What a screen reader is told about the controls of the fixed-layout windows, beyond what Qt tells it.
-namespace readers {
+namespace widgets {
 
 // Makes Qt ask this module for the interfaces of the kit's own controls; done by each such control.
-void install();
+void installReaderInterfaces();
 
 // A picture that only decorates: it stays on the window, but readers pass it by.
 void hideDecoration(QWidget* picture);
@@ -23,4 +23,4 @@ void announceAsWindow(QWidget* window);
 // focus. The box is named `name`, or else the caption without its closing colon.
 void labelBy(QWidget* box, QLabel* caption, const QString& name = {});
 
-} // namespace readers
+} // namespace widgets

@@ -19,7 +19,7 @@ class ClientWindowTest : public QObject {
 
 private slots:
     void signsInAndListsTheRooms() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         guitest::RecordingDesktop desktop;
         platform::setDesktop(&desktop);
         ServiceProcess service;
@@ -45,7 +45,7 @@ private slots:
                      QStringLiteral("demo1,欢迎来到Quorvel！"));
             QVERIFY(!mainForm.CurrentRoomId.empty());
         }
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         platform::setDesktop(nullptr);
     }
 };

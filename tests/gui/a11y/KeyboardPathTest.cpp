@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(service->requestsTo("/v1/detail").size(), 1u);
         QCOMPARE(QString::fromStdString(service->requestsTo("/v1/detail").at(0).field("purl")),
                  QStringLiteral("P7"));
-        const std::vector<messagebox::Shown> shown = messagebox::takeRecorded();
+        const std::vector<widgets::ShownMessage> shown = widgets::takeRecordedMessageBoxes();
         if (shown.empty()) {
             QCOMPARE(recordingDesktop.started.size(), 1u);
             QCOMPARE(recordingDesktop.started.at(0).value(1), QStringLiteral("http://media.test/7.mp4|函数"));

@@ -65,7 +65,7 @@ struct ClientUnderTest {
         intf = std::make_unique<TcIntf>(requestFeedback);
         // No tray host: the machine's own session must not count.
         platform::setTrayHostProbe([] { return platform::TrayHost::None; });
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void stop() {

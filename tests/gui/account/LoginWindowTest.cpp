@@ -82,7 +82,7 @@ private slots:
         login = std::make_unique<TcLoginForm>(*host, *intf);
         login->show();
         QCoreApplication::sendPostedEvents(login.get());
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
         recordingDesktop.opened.clear();
     }
 
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(login->result(), int(QDialog::Accepted));
         QVERIFY(!login->isVisible());
         QCOMPARE(host->writes, kForgotten);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void answersThatKeepTheWindowOpen_data() {
@@ -155,11 +155,11 @@ private slots:
         QVERIFY(login->isVisible());
         QCOMPARE(intf->Status, status.toStdString());
         QVERIFY(intf->Key.empty());
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), warning.isEmpty() ? 0u : 1u);
         if (!warning.isEmpty()) {
             QCOMPARE(shown[0].text, warning);
-            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+            QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         }
         QCOMPARE(host->writes, kRemembered);
     }
@@ -169,7 +169,7 @@ private slots:
         host->refuseWrites = true;
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
         QCOMPARE(host->errors, std::vector<std::string>{"Unable to write to /settings/qvlProjects.ini"});
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
         QVERIFY(login->isVisible());
         host->refuseWrites = false;
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), false);
@@ -191,7 +191,7 @@ private slots:
         QFETCH(QString, userShown);
         intf->Status = "stale";
         signIn(user, password, true);
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户名，口令不能为空，请输入。"));
         QCOMPARE(guitest::named<QLineEdit>(login, "eUser")->text(), userShown);
@@ -250,7 +250,7 @@ private slots:
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
         QCOMPARE(shown, 2);
         QVERIFY(login->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void newVersionWindowNeedsBothFields_data() {
@@ -273,7 +273,7 @@ private slots:
         delete watcher;
         QCOMPARE(shown, 0);
         QVERIFY(login->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         QCOMPARE(host->writes, kForgotten);
     }
 
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(intf->User.empty());
         QCOMPARE(login->result(), int(QDialog::Rejected));
         QVERIFY(!login->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         QCOMPARE(service->requests().size(), 1u);
         // The attempt itself was made, so its choice is stored as for any attempt.
         QCOMPARE(host->writes, kRemembered);

@@ -50,18 +50,18 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(bool, opened);
         window->DownloadAddress = address.toStdString();
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
         QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
 
         QCOMPARE(recordingDesktop.opened.size(), opened ? 1u : 0u);
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         if (opened) {
             QVERIFY(shown.empty());
         } else {
             QCOMPARE(shown.size(), 1u);
             QCOMPARE(shown[0].text, QStringLiteral("对不起，下载地址无效，无法打开。"));
             QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));
-            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+            QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         }
         QVERIFY(window->isVisible());
     }

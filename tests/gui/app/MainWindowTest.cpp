@@ -116,7 +116,7 @@ private slots:
         clientArguments.set({});
         QFile::remove(settings::fileName());
         QDir().mkpath(fromPath(platform::settingsDirectory()));
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
         recordingDesktop.opened.clear();
         // No tray host unless a test has one; the machine's own session must not count.
         platform::setTrayHostProbe([] { return platform::TrayHost::None; });
@@ -161,10 +161,10 @@ private slots:
 
         // Signed in, but no room is open yet.
         QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonUserBasic"), Qt::LeftButton);
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("对不起，您没有权限使用本次服务。"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
 
         mainForm->CurrentRoomId = "r1";
         bool opened = false;
@@ -287,7 +287,7 @@ private slots:
         emit guitest::named<QToolButton>(mainForm, "ButtonGetPasswd")->clicked();
         emit guitest::named<QToolButton>(mainForm, "ButtonUserBasic")->clicked();
         QVERIFY(recordingDesktop.opened.empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void startsMinimisedWithTheMinimizeArgument() {
@@ -431,12 +431,12 @@ private slots:
             QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 2u);
         QCOMPARE(shown[0].text, QStringLiteral("登录失败(用户名，口令不正确)。"));
         QCOMPARE(shown[1].text, QStringLiteral("Unable to write to ") + settings::fileName() + u'.');
         QCOMPARE(shown[1].caption, kTitle);
-        QVERIFY(shown[1].icon == messagebox::Icon::Error);
+        QVERIFY(shown[1].icon == widgets::MessageIcon::Error);
         QVERIFY(mainForm->Terminated());
     }
 
@@ -452,16 +452,16 @@ private slots:
         guitest::named<QAction>(mainForm, "ItemAutoRun")->trigger();
         QVERIFY(!platform::autostartEntryExists(entry));
         QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "1"), std::string("0"));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void aboutBoxCarriesTheVersion() {
         cancelled();
         guitest::named<QAction>(mainForm, "ItemAbout")->trigger();
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端(V" QVL_TEST_VERSION ")"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Information);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Information);
     }
 
     void webPagesOfTheMenu() {

@@ -143,7 +143,7 @@ class CatalogTest : public QObject {
 
 private slots:
     void initTestCase() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         qputenv("QVL_CONTACT", kContact);
         qputenv("QVL_WEBSITE", kWebSite);
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
@@ -163,7 +163,7 @@ private slots:
         dock->layout()->setContentsMargins(0, 0, 0, 0);
         host = std::make_unique<FakeHost>();
         intf->Key = "KEY1";
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void cleanup() {
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(host->path, path);
         QCOMPARE(host->CurrentRoomName, gbkOf(roomName.toStdString()));
         QCOMPARE(host->CurrentRoomId.empty(), roomName.isEmpty());
-        QCOMPARE(int(messagebox::takeRecorded().size()), warnings);
+        QCOMPARE(int(widgets::takeRecordedMessageBoxes().size()), warnings);
         const auto requests = service->requestsTo("/v1/room");
         QCOMPARE(requests.size(), key.isEmpty() ? 0u : 1u);
         if (!key.isEmpty())
@@ -384,11 +384,11 @@ private slots:
                          {rid.toStdString(), "数学", "", "", "", status.toStdString()}}));
         clickRoom(1);
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown.front().text, QStringLiteral("(数学)服务已过期，请及时充值，或者联系 ") + kContact);
         QCOMPARE(shown.front().caption, QStringLiteral("Quorvel云客户端"));
-        QVERIFY(shown.front().icon == messagebox::Icon::Warning);
+        QVERIFY(shown.front().icon == widgets::MessageIcon::Warning);
         QCOMPARE(guitest::named<QStackedWidget>(form, "PageControl1")->currentIndex(), 0);
         QCOMPARE(host->CurrentRoomId, std::string("R1"));
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(2)"));

@@ -95,7 +95,7 @@ class PlayerHandOffTest : public QObject {
 
 private slots:
     void initTestCase() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         platform::setDesktop(&desktop);
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service.baseUrl()));
     }
@@ -106,7 +106,7 @@ private slots:
         programs.clear();
         desktop.started.clear();
         service.clearRequests();
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
         handOff = std::make_unique<PlayerHandOff>(
             intf, [this](const std::string& key, const std::string& fallback) {
                 ++settingReads;
@@ -127,24 +127,24 @@ private slots:
 
         service.route("/v1/detail", ScriptedAnswer::ok(makePacket({"other"}, {{"x"}})));
         QCOMPARE(handOff->RequestPlayUrl("L1001"), std::string());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void anEmptyPlayTextDoesNothing() {
         handOff->SendToPlayer("");
         QCOMPARE(settingReads, 0);
         QVERIFY(desktop.started.empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void aMissingPlayerIsReported() {
         settings["qlvPlayFile"] = "/nowhere/qvlPlay";
         handOff->SendToPlayer("http://media/1.wav|title");
-        auto shown = messagebox::takeRecorded();
+        auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].caption, QStringLiteral("Error"));
         QCOMPARE(shown[0].text, kMissing);
-        QVERIFY(messagebox::Icon::Warning == shown[0].icon);
+        QVERIFY(widgets::MessageIcon::Warning == shown[0].icon);
         QVERIFY(desktop.started.empty());
     }
 
@@ -182,14 +182,14 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(records[0].data),
                  QByteArray::fromStdString(address + "|" + gbkOf("课件播放")) + '\0');
         QVERIFY(desktop.started.empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void aRunningPlayerWithoutItsWindowLosesTheText() {
         settings["qlvPlayFile"] = makePlayerFile("qvlPlay").toStdString();
         programs = {"/opt/course/qvlPlay"};
         handOff->SendToPlayer("a|b");
-        auto shown = messagebox::takeRecorded();
+        auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("Quorvel课件播放器找开失败。"));
         QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));

@@ -83,7 +83,7 @@ private slots:
         clientArguments.set({});
         QFile::remove(settings::fileName());
         QDir().mkpath(fromPath(platform::settingsDirectory()));
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void cleanup() {
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!guitest::catalogWindow());
         QVERIFY(!guitest::named<QFrame>(mainForm, "PanelDock")->isVisibleTo(mainForm.get()));
         QCOMPARE(pathsAsked(*service), std::vector<std::string>{"/v1/login"});
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void exitFromTheTrayMenuMidRequestEndsTheProgram_data() {
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(mainForm->Terminated());
         QCOMPARE(pathsAsked(*service), (std::vector<std::string>{"/v1/login", "/v1/room", "/v1/search"}));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 };
 
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     QvlApplication app(clientArguments.argc(), clientArguments.argv());
     // As in the program: only the learner's leaving ends the application's event loop.
     QApplication::setQuitOnLastWindowClosed(false);
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     platform::setDesktop(&recordingDesktop);
     LeavingMidRequestTest test;
     const int failures = QTest::qExec(&test, argc, argv);

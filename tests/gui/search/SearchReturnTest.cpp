@@ -141,7 +141,7 @@ private slots:
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         intf = std::make_unique<TcIntf>(requestFeedback);
         desktop->started.clear();
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void cleanup() {
@@ -192,7 +192,7 @@ private slots:
             guitest::named<QToolButton>(mainForm, "ButtonSearch")->click();
 
         QCOMPARE(returnPressed.count(), enter ? 1 : 0);
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(int(shown.size()), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty()) QCOMPARE(shown[0].text, warning);
         const auto sent = service->requestsTo("/v1/search");
@@ -381,7 +381,7 @@ private slots:
             QStringLiteral("听力(3)"));
         QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(),
                  QStringLiteral("我的Quorvel(2) -> 英语(1)"));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     // A second search, or the return button and a second search, while the first answer is held: the list
@@ -423,7 +423,7 @@ private slots:
 int main(int argc, char** argv) {
     guitest::ClientArguments arguments("search_tests");
     QvlApplication app(arguments.argc(), arguments.argv());
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     StartRecordingDesktop recording;
     desktop = &recording;
     platform::setDesktop(&recording);

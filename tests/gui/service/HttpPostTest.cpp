@@ -45,7 +45,7 @@ private slots:
         options.userAgent = "qvlClient/test";
         options.networkWait = std::chrono::seconds(2);
         intf = std::make_unique<TcIntf>(requestFeedback, options);
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void sendsExactlyTheListedHeaderLines() {
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(request.body, body);
         QCOMPARE(request.field("user"), std::string("张 三"));
         QCOMPARE(request.field("passwd"), std::string("a&b=c"));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void answersAndTheirOutcome_data() {
@@ -96,12 +96,12 @@ private slots:
         service->route("/v1/room", answer);
         auto dataset = post("/v1/room");
         QCOMPARE(dataset->Active(), open);
-        auto shown = messagebox::takeRecorded();
+        auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), warned ? 1u : 0u);
         if (warned) {
             QCOMPARE(shown.front().text, kConnectionWarning);
             QCOMPARE(shown.front().caption, QStringLiteral("Quorvel云客户端"));
-            QVERIFY(shown.front().icon == messagebox::Icon::Warning);
+            QVERIFY(shown.front().icon == widgets::MessageIcon::Warning);
         }
     }
 
@@ -125,7 +125,7 @@ private slots:
         answer.chunked = chunked;
         service->route("/v1/catalog", answer);
         auto dataset = post("/v1/catalog");
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         QCOMPARE(dataset->RecordCount(), 500);
         dataset->First();
         dataset->Next();
@@ -149,7 +149,7 @@ private slots:
         });
         auto dataset = intf->HttpPost(service->baseUrl() + "/hop/0", {"k"}, {""}, {});
         QCOMPARE(dataset->Active(), open);
-        QCOMPARE(messagebox::takeRecorded().size(), open ? 0u : 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), open ? 0u : 1u);
     }
 
     void sendsBackCookiesTheServiceSet() {
@@ -172,7 +172,7 @@ private slots:
         service->route("/v1/course", bomb);
         auto dataset = post("/v1/course");
         QVERIFY(!dataset->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
     }
 
     void givesUpWhenTheServiceNeverAnswers() {
@@ -181,13 +181,13 @@ private slots:
         service->route("/v1/room", silent);
         auto dataset = post("/v1/room");
         QVERIFY(!dataset->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
     }
 
     void refusedConnectionWarns() {
         auto dataset = intf->HttpPost("http://127.0.0.1:9/v1/room", {"k"}, {""}, {});
         QVERIFY(!dataset->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
     }
 
     void requestRefusedBeforeItLeavesWarnsAndTheNextGoesOut_data() {
@@ -201,10 +201,10 @@ private slots:
         QFETCH(QString, url);
         auto refused = intf->HttpPost(url.toStdString(), {"k"}, {""}, QStringLiteral("NO"));
         QVERIFY(!refused->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
         service->route("/v1/room", ScriptedAnswer::ok(loginPacket()));
         QVERIFY(post("/v1/room", {"k"}, {""}, QStringLiteral("NO"))->Active());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void busyWindowFollowsTheHint_data() {
@@ -248,11 +248,11 @@ private slots:
     void warningComesWhileTheBusyWindowIsStillUp() {
         service->route("/v1/room", ScriptedAnswer::withStatus(500));
         bool busyVisibleAtWarning = false;
-        messagebox::startRecording([&](const messagebox::Shown&) {
+        widgets::recordMessageBoxes([&](const widgets::ShownMessage&) {
             busyVisibleAtWarning = cProcessForm() && cProcessForm()->isVisible();
         });
         post("/v1/room");
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         QVERIFY(busyVisibleAtWarning);
         QVERIFY(!cProcessForm()->isVisible());
     }
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(seen, expected);
         QCOMPARE(read, expected);
         QCOMPARE(mostAtOnce, 1);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 };
 

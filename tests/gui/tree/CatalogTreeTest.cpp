@@ -149,7 +149,7 @@ class CatalogTreeTest : public QObject {
 
 private slots:
     void initTestCase() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         HttpChannel::Options options = TcIntf::defaultChannelOptions();
         options.networkWait = std::chrono::seconds(5);
         intf = std::make_unique<TcIntf>(requestFeedback, options);
@@ -169,7 +169,7 @@ private slots:
         intf->Key = "KEY1";
         intf->Status = "0";
         intf->DisplayName = gbkOf("张三");
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void cleanup() {
@@ -353,7 +353,7 @@ private slots:
         QFETCH(QStringList, names);
         openCourse(0, answer.toStdString());
         QCOMPARE(column(guitest::named<CatalogList>(form, "ListCatalog"), 1), names);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void freeTrialShowsTheFreeLessonsAndPlaysThemWithoutARequest() {
@@ -391,7 +391,7 @@ private slots:
         doubleClickRow(2);
         QCOMPARE(host->played, std::vector<std::string>{"http://m/1.mp4|" + gbkOf("第一课")});
         QVERIFY(service->requestsTo("/v1/detail").empty());
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户免费试听登录过期，请重新登录。"));
     }
@@ -443,11 +443,11 @@ private slots:
                      (std::vector<std::pair<std::string, std::string>>{{"k", "KEY1"}, {"purl", "KEY-A"}}));
         QCOMPARE(host->played, played.isEmpty() ? std::vector<std::string>{}
                                                 : std::vector<std::string>{played.toStdString()});
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(int(shown.size()), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty()) {
             QCOMPARE(shown[0].text, warning);
-            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+            QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         }
     }
 

@@ -73,7 +73,7 @@ class UserBasicFormTest : public QObject {
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         guitest::named<QLineEdit>(form, "eemail")->setFocus();
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
 public:
@@ -87,7 +87,7 @@ private slots:
         intf.Key = "KEY1";
         intf.Password = "pw1";
         form = std::make_unique<TcUserBasicForm>(intf);
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void cleanup() {
@@ -150,7 +150,7 @@ private slots:
              {guitest::named<QLineEdit>(form, "eOldPasswd"), guitest::named<QLineEdit>(form, "eNewPasswd"),
               guitest::named<QLineEdit>(form, "eOkPasswd")})
             QCOMPARE(box->text(), password);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     // Where the short date format has a two-digit year, the birthday goes out with four digits, so that the
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].formFields()[5],
                  (std::pair<std::string, std::string>("birthday", sent.toStdString())));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void showsTheLearnersPicture() {
@@ -256,11 +256,11 @@ private slots:
         guitest::named<QLineEdit>(form, "eOkPasswd")->setText(confirmation);
         guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, warning);
         QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         QCOMPARE(form->focusWidget()->objectName(), focus);
         QVERIFY(service->requestsTo("/v1/update").empty());
         QVERIFY(form->isVisible());
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(intf.Password, password);
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QVERIFY(!form->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void refusedUpdateKeepsTheWindowAndTheSession() {
@@ -309,10 +309,10 @@ private slots:
         guitest::named<QLineEdit>(form, "eOkPasswd")->setText(QStringLiteral("neu"));
         guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户信息修改失败(邮件地址无效)。"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         QVERIFY(form->isVisible());
         QCOMPARE(guitest::named<QLineEdit>(form, "eNewPasswd")->text(), QStringLiteral("neu"));
         QCOMPARE(intf.Key, std::string("KEY1"));
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(form->result(), int(QDialog::Rejected));
         QVERIFY(!form->isVisible());
         QCOMPARE(service->requests().size(), 1u);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void windowDestroyedWhileItsDataIsOnTheWay_data() {
@@ -375,13 +375,13 @@ private slots:
         QTRY_COMPARE(TWebImagesThread::Running(), 0);
         QCoreApplication::sendPostedEvents();
         if (heldPath == "/v1/basic") QVERIFY(service->requestsTo("/face.jpg").empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 };
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     WindowRequestFeedback requestFeedback;
     TcIntf intf{requestFeedback};
     UserBasicFormTest test(intf);
