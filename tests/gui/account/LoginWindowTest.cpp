@@ -396,42 +396,33 @@ private slots:
     }
 
     void controlsAtTheirPlaces_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("place");
-        const std::pair<const char*, QRect> places[] = {{"PanelClient", {0, 0, 641, 481}},
-                                                        {"ImageClient", {2, 2, 640, 480}},
-                                                        {"eUIStyle", {409, 249, 180, 24}},
-                                                        {"eUser", {409, 279, 180, 24}},
-                                                        {"ePasswd", {409, 310, 180, 24}},
-                                                        {"ecRememberPassword", {408, 343, 15, 16}},
-                                                        {"ButtonOk", {366, 365, 100, 30}},
-                                                        {"SpeedButton2", {487, 365, 101, 30}},
-                                                        {"SpeedButton1", {487, 411, 100, 30}},
-                                                        {"SpeedButton3", {589, 11, 22, 18}},
-                                                        {"ButtonClose", {613, 11, 22, 18}},
-                                                        // Labels take the width of their text.
-                                                        {"Label6", {342, 161, 0, 0}},
-                                                        {"Label4", {414, 161, 0, 0}},
-                                                        {"Label7", {484, 161, 0, 0}},
-                                                        {"Label5", {548, 161, 0, 0}},
-                                                        {"Label8", {344, 254, 0, 0}},
-                                                        {"Label1", {338, 285, 0, 0}},
-                                                        {"Label2", {368, 316, 0, 0}},
-                                                        {"Label3", {432, 344, 0, 0}}};
-        for (const auto& [name, place] : places)
-            QTest::newRow(name) << QString::fromLatin1(name) << place;
+        guitest::addPlaceRows({{"PanelClient", {0, 0, 641, 481}},
+                               {"ImageClient", {2, 2, 640, 480}},
+                               {"eUIStyle", {409, 249, 180, 24}},
+                               {"eUser", {409, 279, 180, 24}},
+                               {"ePasswd", {409, 310, 180, 24}},
+                               {"ecRememberPassword", {408, 343, 15, 16}},
+                               {"ButtonOk", {366, 365, 100, 30}},
+                               {"SpeedButton2", {487, 365, 101, 30}},
+                               {"SpeedButton1", {487, 411, 100, 30}},
+                               {"SpeedButton3", {589, 11, 22, 18}},
+                               {"ButtonClose", {613, 11, 22, 18}},
+                               // Labels take the width of their text.
+                               {"Label6", {342, 161, 0, 0}},
+                               {"Label4", {414, 161, 0, 0}},
+                               {"Label7", {484, 161, 0, 0}},
+                               {"Label5", {548, 161, 0, 0}},
+                               {"Label8", {344, 254, 0, 0}},
+                               {"Label1", {338, 285, 0, 0}},
+                               {"Label2", {368, 316, 0, 0}},
+                               {"Label3", {432, 344, 0, 0}}});
     }
 
     void controlsAtTheirPlaces() {
         QFETCH(QString, control);
         QFETCH(QRect, place);
         QCOMPARE(login->size(), QSize(641, 481));
-        auto* widget = login->findChild<QWidget*>(control);
-        QVERIFY(widget);
-        if (place.isEmpty())
-            QCOMPARE(widget->pos(), place.topLeft());
-        else
-            QCOMPARE(widget->geometry(), place);
+        guitest::checkPlace(*login, control, place);
     }
 
     void boxesAndKeyboardOrder() {

@@ -97,31 +97,25 @@ private slots:
     }
 
     void controlsAtTheirPlaces_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("place");
-        const std::pair<const char*, QRect> places[] = {{"Panel1", {0, 0, 423, 41}},
-                                                        {"Image1", {5, 4, 30, 32}},
-                                                        {"Label1", {45, 9, 115, 21}},
-                                                        {"Panel3", {0, 41, 423, 136}},
-                                                        {"Label2", {24, 25, 60, 12}},
-                                                        {"pCurrVersion", {89, 18, 185, 25}},
-                                                        {"Label3", {24, 60, 60, 12}},
-                                                        {"pNewVersion", {89, 54, 185, 25}},
-                                                        {"pUpdateType", {89, 90, 321, 28}},
-                                                        {"Image2", {69, 5, 16, 16}},
-                                                        {"ButtonDownload", {306, 32, 103, 44}},
-                                                        {"Panel2", {0, 177, 423, 34}},
-                                                        {"SpeedButton2", {349, 5, 65, 24}}};
-        for (const auto& [name, place] : places)
-            QTest::newRow(name) << QString::fromLatin1(name) << place;
+        guitest::addPlaceRows({{"Panel1", {0, 0, 423, 41}},
+                               {"Image1", {5, 4, 30, 32}},
+                               {"Label1", {45, 9, 115, 21}},
+                               {"Panel3", {0, 41, 423, 136}},
+                               {"Label2", {24, 25, 60, 12}},
+                               {"pCurrVersion", {89, 18, 185, 25}},
+                               {"Label3", {24, 60, 60, 12}},
+                               {"pNewVersion", {89, 54, 185, 25}},
+                               {"pUpdateType", {89, 90, 321, 28}},
+                               {"Image2", {69, 5, 16, 16}},
+                               {"ButtonDownload", {306, 32, 103, 44}},
+                               {"Panel2", {0, 177, 423, 34}},
+                               {"SpeedButton2", {349, 5, 65, 24}}});
     }
 
     void controlsAtTheirPlaces() {
         QFETCH(QString, control);
         QFETCH(QRect, place);
-        auto* widget = window->findChild<QWidget*>(control);
-        QVERIFY(widget);
-        QCOMPARE(widget->geometry(), place);
+        guitest::checkPlace(*window, control, place);
     }
 };
 

@@ -486,29 +486,25 @@ private slots:
     }
 
     void controlsAtTheirPlaces_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("place");
-        const std::pair<const char*, QRect> places[] = {{"PanelClient", {0, 0, 792, 600}},
-                                                        {"Image3", {1, 1, 790, 598}},
-                                                        {"SpeedButton1", {748, 1, 30, 29}},
-                                                        {"SpeedButton2", {716, 1, 30, 29}},
-                                                        {"SpeedButton3", {684, 1, 30, 29}},
-                                                        {"ButtonUserBasic", {488, 44, 93, 47}},
-                                                        {"ButtonGetPasswd", {680, 44, 93, 47}},
-                                                        {"eSearch", {8, 98, 136, 20}},
-                                                        {"ButtonSearch", {145, 98, 39, 22}},
-                                                        {"LabelMyInfo", {198, 103, 52, 12}},
-                                                        {"ButtonReturn", {715, 97, 65, 23}},
-                                                        {"PanelDock", {7, 126, 779, 451}},
-                                                        {"Image4", {8, 581, 16, 16}},
-                                                        {"Image5", {201, 580, 16, 16}},
-                                                        {"Image1", {403, 581, 16, 16}},
-                                                        // Labels take the width of their text.
-                                                        {"Label1", {27, 583, 0, 0}},
-                                                        {"LabelVersion", {222, 584, 0, 0}},
-                                                        {"LabelUserBaseInfo", {424, 583, 0, 0}}};
-        for (const auto& [name, place] : places)
-            QTest::newRow(name) << QString::fromLatin1(name) << place;
+        guitest::addPlaceRows({{"PanelClient", {0, 0, 792, 600}},
+                               {"Image3", {1, 1, 790, 598}},
+                               {"SpeedButton1", {748, 1, 30, 29}},
+                               {"SpeedButton2", {716, 1, 30, 29}},
+                               {"SpeedButton3", {684, 1, 30, 29}},
+                               {"ButtonUserBasic", {488, 44, 93, 47}},
+                               {"ButtonGetPasswd", {680, 44, 93, 47}},
+                               {"eSearch", {8, 98, 136, 20}},
+                               {"ButtonSearch", {145, 98, 39, 22}},
+                               {"LabelMyInfo", {198, 103, 52, 12}},
+                               {"ButtonReturn", {715, 97, 65, 23}},
+                               {"PanelDock", {7, 126, 779, 451}},
+                               {"Image4", {8, 581, 16, 16}},
+                               {"Image5", {201, 580, 16, 16}},
+                               {"Image1", {403, 581, 16, 16}},
+                               // Labels take the width of their text.
+                               {"Label1", {27, 583, 0, 0}},
+                               {"LabelVersion", {222, 584, 0, 0}},
+                               {"LabelUserBaseInfo", {424, 583, 0, 0}}});
     }
 
     void controlsAtTheirPlaces() {
@@ -516,12 +512,7 @@ private slots:
         QFETCH(QRect, place);
         cancelled();
         QCOMPARE(mainForm->size(), QSize(792, 600));
-        auto* widget = mainForm->findChild<QWidget*>(control);
-        QVERIFY(widget);
-        if (place.isEmpty())
-            QCOMPARE(widget->pos(), place.topLeft());
-        else
-            QCOMPARE(widget->geometry(), place);
+        guitest::checkPlace(*mainForm, control, place);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "FakeCatalogHost.h"
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
@@ -35,25 +36,6 @@ namespace {
 
 const char* const kContact = "https://contact.example/qvl";
 const char* const kWebSite = "https://web.example";
-
-class FakeHost : public CatalogHost {
-public:
-    QString path;
-    std::function<void(QWidget*)> onStyle;
-
-    void setPathText(const QString& text) override { path = text; }
-    void styleWidget(QWidget* widget) override {
-        if (onStyle) onStyle(widget);
-    }
-    std::string RequestPlayUrl(const std::string&) override { return {}; }
-    void SendToPlayer(const std::string&) override {}
-};
-
-class RecordingDesktop : public platform::Desktop {
-public:
-    QStringList opened;
-    void openWebAddress(const std::string& address) override { opened << QString::fromStdString(address); }
-};
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -120,7 +102,7 @@ class CatalogTest : public QObject {
     // Holds the answers a test routes through it until the test opens it.
     std::unique_ptr<Gate> gate;
     std::unique_ptr<QWidget> dock;
-    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<guitest::FakeCatalogHost> host;
     WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
     TcCatalogForm* form = nullptr;
@@ -161,7 +143,7 @@ private slots:
         dock->resize(800, 500);
         new QVBoxLayout(dock.get());
         dock->layout()->setContentsMargins(0, 0, 0, 0);
-        host = std::make_unique<FakeHost>();
+        host = std::make_unique<guitest::FakeCatalogHost>();
         intf->Key = "KEY1";
         widgets::takeRecordedMessageBoxes();
     }
@@ -535,13 +517,13 @@ private slots:
     }
 
     void joinLinkOpensTheServiceList() {
-        RecordingDesktop desktop;
+        guitest::RecordingDesktop desktop;
         platform::setDesktop(&desktop);
         open(roomPacket({}));
         QTest::mouseClick(guitest::named<QLabel>(form, "Label2"), Qt::LeftButton);
         platform::setDesktop(nullptr);
         QCOMPARE(desktop.opened,
-                 QStringList{QString::fromLatin1(kWebSite) + QStringLiteral("/cloudlist.html")});
+                 std::vector<QString>{QString::fromLatin1(kWebSite) + QStringLiteral("/cloudlist.html")});
     }
 };
 

@@ -239,7 +239,8 @@ private slots:
         const std::vector<widgets::ShownMessage> shown = widgets::takeRecordedMessageBoxes();
         if (shown.empty()) {
             QCOMPARE(recordingDesktop.started.size(), 1u);
-            QCOMPARE(recordingDesktop.started.at(0).value(1), QStringLiteral("http://media.test/7.mp4|函数"));
+            QCOMPARE(recordingDesktop.started.at(0).arguments.value(0),
+                     QStringLiteral("http://media.test/7.mp4|函数"));
         } else {
             // A player of that name already runs on this machine, without its window: the text went its way.
             QCOMPARE(shown.at(0).text, QStringLiteral("Quorvel课件播放器找开失败。"));

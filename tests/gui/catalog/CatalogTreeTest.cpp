@@ -1,6 +1,7 @@
 // Page 2 of the catalog window: the tree after a course click, the numbered item list, header rows, the
 // free trial, clicks in the tree, playing a row and loads that overlap.
 #include "catalog/CatalogTree.h"
+#include "FakeCatalogHost.h"
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
@@ -27,24 +28,6 @@ using namespace testsupport;
 using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
-
-// Records what would reach the player; the play address is asked of the service as the main window does.
-class FakeHost : public CatalogHost {
-public:
-    QString path;
-    std::vector<std::string> played;
-    explicit FakeHost(TcIntf& intf)
-        : handOff{intf, [](const std::string&, const std::string& fallback) { return fallback; }} {}
-
-    PlayerHandOff handOff;
-
-    void setPathText(const QString& text) override { path = text; }
-    void styleWidget(QWidget*) override {}
-    std::string RequestPlayUrl(const std::string& playKey) override {
-        return handOff.RequestPlayUrl(playKey);
-    }
-    void SendToPlayer(const std::string& playText) override { played.push_back(playText); }
-};
 
 std::string itemPacket(const Rows& rows) {
     return makePacket({"id", "purl", "name"}, rows);
@@ -82,7 +65,7 @@ class CatalogTreeTest : public QObject {
     std::unique_ptr<QWidget> dock;
     WindowRequestFeedback requestFeedback;
     std::unique_ptr<TcIntf> intf;
-    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<guitest::FakeCatalogHost> host;
     TcCatalogForm* form = nullptr;
 
     void open() {
@@ -165,7 +148,7 @@ private slots:
         dock->resize(780, 450);
         new QVBoxLayout(dock.get());
         dock->layout()->setContentsMargins(0, 0, 0, 0);
-        host = std::make_unique<FakeHost>(*intf);
+        host = std::make_unique<guitest::FakeCatalogHost>(*intf);
         intf->Key = "KEY1";
         intf->Status = "0";
         intf->DisplayName = gbkOf("张三");

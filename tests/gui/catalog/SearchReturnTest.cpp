@@ -36,21 +36,7 @@ namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您没有权限使用本次服务。");
 
-// Records the programs the client starts instead of starting them.
-class StartRecordingDesktop : public platform::Desktop {
-public:
-    std::vector<std::pair<QString, QStringList>> started;
-    void openWebAddress(const std::string&) override {}
-    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
-        QStringList qtArguments;
-        for (const std::string& argument : arguments)
-            qtArguments << QString::fromStdString(argument);
-        started.emplace_back(QString::fromStdString(path.string()), qtArguments);
-        return true;
-    }
-};
-
-StartRecordingDesktop* desktop = nullptr;
+guitest::RecordingDesktop* desktop = nullptr;
 
 std::string itemPacket(const Rows& rows) {
     return makePacket({"id", "purl", "name"}, rows);
@@ -307,8 +293,8 @@ private slots:
 
         QVERIFY(returnEndsTheClient());
         QCOMPARE(desktop->started.size(), 1u);
-        QCOMPARE(desktop->started[0].first, QCoreApplication::applicationFilePath());
-        QCOMPARE(desktop->started[0].second, QStringList());
+        QCOMPARE(desktop->started[0].program, QCoreApplication::applicationFilePath());
+        QCOMPARE(desktop->started[0].arguments, QStringList());
     }
 
     void freeTrialRestartsFromAnyPage_data() {
@@ -324,7 +310,7 @@ private slots:
         guitest::named<QStackedWidget>(guitest::catalogWindow(), "PageControl1")->setCurrentIndex(page);
         QVERIFY(returnEndsTheClient());
         QCOMPARE(desktop->started.size(), 1u);
-        QCOMPARE(desktop->started[0].second, QStringList());
+        QCOMPARE(desktop->started[0].arguments, QStringList());
     }
 
     // A course tile is clicked and, while its items are held, the return button goes back twice and another
@@ -424,7 +410,7 @@ int main(int argc, char** argv) {
     guitest::ClientArguments arguments("search_tests");
     QvlApplication app(arguments.argc(), arguments.argv());
     widgets::recordMessageBoxes();
-    StartRecordingDesktop recording;
+    guitest::RecordingDesktop recording;
     desktop = &recording;
     platform::setDesktop(&recording);
     SearchReturnTest test;

@@ -1,7 +1,8 @@
-#include "catalog/PlayerHandOff.h"
 #include "FakeService.h"
+#include "GuiTestKit.h"
 #include "Packets.h"
 #include "app/WindowRequestFeedback.h"
+#include "catalog/PlayerHandOff.h"
 #include "platform/Desktop.h"
 #include "platform/WindowChannel.h"
 #include "service/cIntfUnit.h"
@@ -22,17 +23,6 @@ namespace {
 
 const QString kPlayerTitle = QStringLiteral("Quorvel课件播放器");
 const QString kMissing = QStringLiteral("对不起，没有找到Quorvel播放器，请运行一次Quorvel播放器。");
-
-struct RecordingDesktop : platform::Desktop {
-    std::vector<std::pair<QString, QStringList>> started;
-    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
-        QStringList qtArguments;
-        for (const std::string& argument : arguments)
-            qtArguments << QString::fromStdString(argument);
-        started.emplace_back(QString::fromStdString(path.string()), qtArguments);
-        return true;
-    }
-};
 
 // A player window on a thread of its own: the client waits on the channel until the record is handled.
 class PlayerWindowThread {
@@ -78,7 +68,7 @@ class PlayerHandOffTest : public QObject {
     FakeService service;
     WindowRequestFeedback requestFeedback;
     TcIntf intf{requestFeedback};
-    RecordingDesktop desktop;
+    guitest::RecordingDesktop desktop;
     QTemporaryDir folder;
     std::map<std::string, std::string> settings;
     int settingReads = 0;
@@ -154,8 +144,8 @@ private slots:
         const std::string playText = "http://media/1.wav|" + gbkOf("-第一课 指针与数组");
         handOff->SendToPlayer(playText);
         QCOMPARE(desktop.started.size(), 1u);
-        QCOMPARE(desktop.started[0].first, player);
-        QCOMPARE(desktop.started[0].second,
+        QCOMPARE(desktop.started[0].program, player);
+        QCOMPARE(desktop.started[0].arguments,
                  QStringList{QStringLiteral("http://media/1.wav|-第一课 指针与数组")});
     }
 
@@ -166,7 +156,7 @@ private slots:
         handOff->SendToPlayer("a|b");
         QDir::setCurrent(before);
         QCOMPARE(desktop.started.size(), 1u);
-        QCOMPARE(desktop.started[0].first, folder.filePath("qvlPlay"));
+        QCOMPARE(desktop.started[0].program, folder.filePath("qvlPlay"));
     }
 
     void aRunningPlayerGetsTheTextOverItsWindowChannel() {
@@ -198,4 +188,4 @@ private slots:
 };
 
 QTEST_MAIN(PlayerHandOffTest)
-#include "PlayerHandOffTest.moc"
+#include "HandOffToPlayerTest.moc"
