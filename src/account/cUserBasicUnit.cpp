@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -207,11 +206,10 @@ void TcUserBasicForm::showEvent(QShowEvent* event) {
 void TcUserBasicForm::FormShow() {
     LabelUserName_->setText(QStringLiteral("(") + fromGbk(intf_.User) + QStringLiteral(")"));
     LabelUserName_->adjustSize();
-    const QPointer<TcUserBasicForm> alive(this);
-    const std::unique_ptr<AnswerDataset> answer =
-        intf_.HttpPost(config::endpoint("basic"), {"k", "id"}, {intf_.Key, ""}, QStringLiteral("NO"));
-    if (!alive) return;
-    ReadAnswer([&] { readProfile(*answer); });
+    intf_.HttpPost(intf_.ticketFor(*this, "profile"), config::endpoint("basic"), {"k", "id"}, {intf_.Key, ""},
+                   QStringLiteral("NO"), [this](AnswerDataset& answer, const RequestTicket&) {
+                       ReadAnswer([&] { readProfile(answer); });
+                   });
 }
 
 void TcUserBasicForm::readProfile(AnswerDataset& answer) {
@@ -257,18 +255,16 @@ void TcUserBasicForm::save() {
     }
 
     saving_ = true;
-    const QPointer<TcUserBasicForm> alive(this);
-    const std::unique_ptr<AnswerDataset> answer =
-        intf_.HttpPost(config::endpoint("update"),
-                       {"k", "oldpass", "newpass", "name", "sex", "birthday", "email", "address"},
-                       {intf_.Key, toGbk(eOldPasswd_->text()), toGbk(eNewPasswd_->text()),
-                        toGbk(ename_->text()), std::to_string(esex_->currentIndex()),
-                        toGbk(QLocale().toString(ebirthday_->date(), birthdayFormat())),
-                        toGbk(eemail_->text()), toGbk(eaddress_->text())},
-                       QStringLiteral("NO"));
-    if (!alive) return;
-    saving_ = false;
-    ReadAnswer([&] { readUpdateAnswer(*answer); });
+    intf_.HttpPost(intf_.ticketFor(*this, "update"), config::endpoint("update"),
+                   {"k", "oldpass", "newpass", "name", "sex", "birthday", "email", "address"},
+                   {intf_.Key, toGbk(eOldPasswd_->text()), toGbk(eNewPasswd_->text()), toGbk(ename_->text()),
+                    std::to_string(esex_->currentIndex()),
+                    toGbk(QLocale().toString(ebirthday_->date(), birthdayFormat())), toGbk(eemail_->text()),
+                    toGbk(eaddress_->text())},
+                   QStringLiteral("NO"), [this](AnswerDataset& answer, const RequestTicket&) {
+                       saving_ = false;
+                       ReadAnswer([&] { readUpdateAnswer(answer); });
+                   });
 }
 
 void TcUserBasicForm::readUpdateAnswer(AnswerDataset& answer) {

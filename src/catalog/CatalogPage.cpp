@@ -84,14 +84,13 @@ void TcCatalogForm::CourseButtonClick(QAbstractButton* Sender) {
     // The tree marks the course the list shows, as it does when a course is chosen in the tree.
     if (opened) TreeView_->setCurrentItem(opened);
 
-    const QPointer<TcCatalogForm> alive(this);
     LoadCourseItems(courseId);
-    if (alive) ShowPath();
 }
 
 void TcCatalogForm::LoadCourseItems(const std::string& courseId) {
     showCatalogPage();
-    loadItems(config::endpoint("course"), {"k", "sid"}, {intf_.Key, courseId}, kLoadingText);
+    loadItems(config::endpoint("course"), {"k", "sid"}, {intf_.Key, courseId}, kLoadingText,
+              [this] { ShowPath(); });
 }
 
 void TcCatalogForm::showCatalogPage() {
@@ -99,8 +98,9 @@ void TcCatalogForm::showCatalogPage() {
 }
 
 void TcCatalogForm::loadItems(const std::string& url, const std::vector<std::string>& names,
-                              const std::vector<std::string>& values, const QString& busyText) {
-    ListCatalog_->Load(url, names, values, busyText);
+                              const std::vector<std::string>& values, const QString& busyText,
+                              const std::function<void()>& filled) {
+    ListCatalog_->Load(url, names, values, busyText, filled);
 }
 
 void TcCatalogForm::LoadFreeTrial() {
@@ -120,9 +120,7 @@ void TcCatalogForm::TreeViewClick() {
     const QTreeWidgetItem* node = selected.front();
     if (!node->parent() || node->parent()->parent() || node->childCount() > 0) return;
     setListCatalogHint(node->text(0));
-    const QPointer<TcCatalogForm> alive(this);
     LoadCourseItems(catalog::recordOf(node).Id);
-    if (alive) ShowPath();
 }
 
 // The hits belong to no course: the tree marks none, and the title and the path name the search.
@@ -137,10 +135,10 @@ void TcCatalogForm::ListCatalogDblClick() {
     const std::optional<CatalogList::Row> row = ListCatalog_->selectedRow();
     if (!row || intf_.Status != "0") return;
     if (catalog::isHeaderRow(row->record)) return;
-    const QPointer<TcCatalogForm> alive(this);
+    const RequestTicket ticket = intf_.ticketFor(*this);
     const std::string address =
         intf_.Key.empty() ? row->record.Value : host_.RequestPlayUrl(row->record.Value);
-    if (!alive) return;
+    if (!ticket.current()) return;
     if (address.empty()) {
         widgets::warningBox(QStringLiteral("用户") + fromGbk(intf_.DisplayName) +
                             QStringLiteral("登录过期，请重新登录。"));

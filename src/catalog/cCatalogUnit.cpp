@@ -198,31 +198,32 @@ void TcCatalogForm::FormCreate() {
 
 void TcCatalogForm::LoadRooms() {
     pages_->setCurrentIndex(0);
+    intf_.HttpPost(intf_.ticketFor(*this, "rooms"), config::endpoint("room"), {"k"}, {intf_.Key},
+                   kLoadingText, [this](AnswerDataset& rooms, const RequestTicket& ticket) {
+                       ReadAnswer([&] { addRoomTiles(rooms, ticket); });
+                       if (ticket.current()) ShowPath();
+                   });
+}
+
+// The window takes clicks while its tiles are added, and may go meanwhile.
+void TcCatalogForm::addRoomTiles(AnswerDataset& rooms, const RequestTicket& ticket) {
     QPoint position(10, 10);
-    const QPointer<TcCatalogForm> alive(this);
-    std::unique_ptr<AnswerDataset> rooms =
-        intf_.HttpPost(config::endpoint("room"), {"k"}, {intf_.Key}, kLoadingText);
-    if (!alive) return;
-    ReadAnswer([&] {
-        rooms->First();
-        if (!rooms->Eof()) {
-            host_.CurrentRoomId = rooms->FieldByName("rid").AsString();
-            host_.CurrentRoomName = rooms->FieldByName("rname").AsString();
-            delete PanelNoService_;
-            BoxRoomList_->widget()->setMinimumSize(0, 0);
-        }
-        setHint(BoxRoomList_, QStringLiteral("我的Quorvel(%1)").arg(rooms->RecordCount()));
-        for (int i = 1; !rooms->Eof(); ++i) {
-            addRoomTile(*rooms, position);
-            position.rx() += 375;
-            if (i % 2 == 0) position = QPoint(10, position.y() + 195);
-            rooms->Next();
-            QApplication::processEvents();
-            if (!alive) return;
-        }
-    });
-    if (!alive) return;
-    ShowPath();
+    rooms.First();
+    if (!rooms.Eof()) {
+        host_.CurrentRoomId = rooms.FieldByName("rid").AsString();
+        host_.CurrentRoomName = rooms.FieldByName("rname").AsString();
+        delete PanelNoService_;
+        BoxRoomList_->widget()->setMinimumSize(0, 0);
+    }
+    setHint(BoxRoomList_, QStringLiteral("我的Quorvel(%1)").arg(rooms.RecordCount()));
+    for (int i = 1; !rooms.Eof(); ++i) {
+        addRoomTile(rooms, position);
+        position.rx() += 375;
+        if (i % 2 == 0) position = QPoint(10, position.y() + 195);
+        rooms.Next();
+        QApplication::processEvents();
+        if (!ticket.current()) return;
+    }
 }
 
 void TcCatalogForm::addRoomTile(AnswerDataset& rooms, QPoint position) {
@@ -277,34 +278,32 @@ void TcCatalogForm::RoomButtonClick(QAbstractButton* Sender) {
 }
 
 void TcCatalogForm::LoadCourses(const std::string& roomId) {
-    // Another room can be opened while this load waits for its answer or adds its tiles; then this load drops
-    // its answer and stops adding, so the box holds the tiles of the latest answer only.
-    const unsigned load = ++courseLoad_;
-    const QPointer<TcCatalogForm> alive(this);
-    const auto current = [&] { return alive && courseLoad_ == load; };
-
+    // Another room can be opened while this load waits for its answer or adds its tiles; its ticket then
+    // replaces this one, so the box holds the tiles of the latest answer only.
+    const RequestTicket ticket = intf_.ticketFor(*this, "courses");
     ClearBox(BoxCourseList_);
     pages_->setCurrentIndex(1);
     BoxCourseList_->setFocus();
+    intf_.HttpPost(ticket, config::endpoint("catalog"), {"k", "rid"}, {intf_.Key, roomId}, kLoadingText,
+                   [this](AnswerDataset& courses, const RequestTicket& current) {
+                       ReadAnswer([&] { addCourseTiles(courses, current); });
+                       if (current.current()) ShowPath();
+                   });
+}
+
+void TcCatalogForm::addCourseTiles(AnswerDataset& courses, const RequestTicket& ticket) {
     QPoint position(20, 10);
-    std::unique_ptr<AnswerDataset> courses =
-        intf_.HttpPost(config::endpoint("catalog"), {"k", "rid"}, {intf_.Key, roomId}, kLoadingText);
-    if (!current()) return;
-    ReadAnswer([&] {
-        courses->First();
-        setHint(BoxCourseList_,
-                fromGbk(host_.CurrentRoomName) + QStringLiteral("(%1)").arg(courses->RecordCount()));
-        for (int i = 1; !courses->Eof(); ++i) {
-            addCourseTile(*courses, position);
-            position.rx() += 140;
-            if (i % 5 == 0) position = QPoint(20, position.y() + 205);
-            courses->Next();
-            QApplication::processEvents();
-            if (!current()) return;
-        }
-    });
-    if (!current()) return;
-    ShowPath();
+    courses.First();
+    setHint(BoxCourseList_,
+            fromGbk(host_.CurrentRoomName) + QStringLiteral("(%1)").arg(courses.RecordCount()));
+    for (int i = 1; !courses.Eof(); ++i) {
+        addCourseTile(courses, position);
+        position.rx() += 140;
+        if (i % 5 == 0) position = QPoint(20, position.y() + 205);
+        courses.Next();
+        QApplication::processEvents();
+        if (!ticket.current()) return;
+    }
 }
 
 void TcCatalogForm::addCourseTile(AnswerDataset& courses, QPoint position) {

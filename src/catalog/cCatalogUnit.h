@@ -4,10 +4,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 class AnswerDataset;
+class RequestTicket;
 class TcIntf;
 class CatalogList;
 class CatalogTree;
@@ -43,9 +45,10 @@ public:
     void showSearchTitle(const QString& keyword);
     // Turns to page 2, the tree and the items.
     void showCatalogPage();
-    // Replaces the items of page 2 with those of one answer (see CatalogList::Load).
+    // Replaces the items of page 2 with those of one answer, then runs `filled` (see CatalogList::Load).
     void loadItems(const std::string& url, const std::vector<std::string>& names,
-                   const std::vector<std::string>& values, const QString& busyText);
+                   const std::vector<std::string>& values, const QString& busyText,
+                   const std::function<void()>& filled = {});
     // Back one page, with the path; false on the first page, which has none before it.
     bool stepBack();
 
@@ -56,7 +59,7 @@ private:
     void RoomButtonClick(QAbstractButton* Sender);
     void CourseButtonClick(QAbstractButton* Sender);
     void openJoinPage();
-    // Fills the list with the items of a course, given its id as decimal text.
+    // Fills the list with the items of a course, given its id as decimal text, and then the path.
     void LoadCourseItems(const std::string& courseId);
     void TreeViewClick();
     void ListCatalogDblClick();
@@ -86,13 +89,13 @@ private:
     void LoadRooms();
     void LoadCourses(const std::string& roomId);
     void LoadFreeTrial();
+    void addRoomTiles(AnswerDataset& rooms, const RequestTicket& ticket);
     void addRoomTile(AnswerDataset& rooms, QPoint position);
+    void addCourseTiles(AnswerDataset& courses, const RequestTicket& ticket);
     void addCourseTile(AnswerDataset& courses, QPoint position);
 
     void BoxCourseListMouseWheel(QWheelEvent* event);
 
     CatalogHost& host_;
     TcIntf& intf_;
-    // Counts course page loads; a load that finds a newer number after it waited drops its answer.
-    unsigned courseLoad_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "widgets/cProcessUnit.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -308,6 +309,65 @@ private slots:
         QCOMPARE(read, expected);
         QCOMPARE(mostAtOnce, 1);
         QVERIFY(widgets::takeRecordedMessageBoxes().empty());
+    }
+
+    // What happens while the answer is on its way, and whether it is then read. The request goes out in every
+    // case: what the service sees does not depend on the window.
+    void answerIsReadOnlyForACurrentTicket_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("nothing") << "nothing" << true;
+        QTest::newRow("window goes") << "window goes" << false;
+        QTest::newRow("same place asked anew") << "same place" << false;
+        QTest::newRow("another place asked") << "other place" << true;
+    }
+
+    void answerIsReadOnlyForACurrentTicket() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, read);
+        QPointer<QObject> window = new QObject;
+        Gate held;
+        std::vector<RequestTicket> later;
+        service->setHandler([&](const RecordedRequest&) {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    if (meanwhile == "window goes") delete window;
+                    if (meanwhile == "same place") later.push_back(intf->ticketFor(*window, "list"));
+                    if (meanwhile == "other place") later.push_back(intf->ticketFor(*window, "path"));
+                    held.open();
+                },
+                Qt::QueuedConnection);
+            held.pass();
+            return ScriptedAnswer::ok(makePacket({"n"}, {{"1"}}));
+        });
+        bool wasRead = false;
+        intf->HttpPost(intf->ticketFor(*window, "list"), service->baseUrl() + "/r", {"k"}, {""},
+                       QStringLiteral("NO"), [&](AnswerDataset& answer, const RequestTicket& ticket) {
+                           QVERIFY(ticket.current());
+                           ReadAnswer([&] { wasRead = answer.FieldByName("n").AsString() == "1"; });
+                       });
+        QCOMPARE(wasRead, read);
+        QCOMPARE(service->requests().size(), 1u);
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
+        delete window;
+    }
+
+    void ticketsEndWithTheirWindowOrANewerOneForTheirPlace() {
+        auto* window = new QObject;
+        const RequestTicket whole = intf->ticketFor(*window);
+        const RequestTicket first = intf->ticketFor(*window, "list");
+        const RequestTicket other = intf->ticketFor(*window, "path");
+        QVERIFY(whole.current() && first.current() && other.current());
+        const RequestTicket second = intf->ticketFor(*window, "list");
+        QVERIFY(!first.current());
+        QVERIFY(second.current() && other.current() && whole.current());
+        delete window;
+        for (const RequestTicket* ticket : {&whole, &second, &other})
+            QVERIFY(!ticket->current());
+        // A window made later, wherever it lies, starts its places afresh.
+        QObject next;
+        QVERIFY(intf->ticketFor(next, "list").current());
     }
 };
 
