@@ -3,6 +3,7 @@
 #include "app/cMainUnit.h"
 #include "platform/TrayHost.h"
 #include "resources/ArtPicture.h"
+#include "widgets/ApplicationTitle.h"
 #include "widgets/ControlPlacing.h"
 #include "widgets/KeyboardUse.h"
 #include "widgets/ReaderNames.h"
@@ -192,6 +193,7 @@ void TcMainForm::buildTrayIcon() {
         trayIcon_->setContextMenu(menu_);
         minimiser_->setTray(trayIcon_, host == platform::TrayHost::StatusNotifier);
         trayIcon_->show();
+        widgets::nameTrayIcon(widgets::applicationTitle());
     };
     connect(waitForHost, &QTimer::timeout, this, makeIconOnceHosted);
     makeIconOnceHosted();

@@ -4,8 +4,11 @@
 #include "widgets/LinkLabel.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QVariant>
 
 namespace widgets {
@@ -78,7 +81,31 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+QPointer<QWidget>& trayWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Qt leaves a window embedded into another program's window out of the application's windows, and so out of
+// what readers are told; the tray icon's window on an XEmbed tray is one. The application tells it last among
+// its windows.
+class ApplicationWithTrayIcon : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + (trayWindow() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override {
+        if (trayWindow() && index == QAccessibleApplication::childCount())
+            return QAccessible::queryAccessibleInterface(trayWindow());
+        return QAccessibleApplication::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (trayWindow() && child && child->object() == trayWindow())
+            return QAccessibleApplication::childCount();
+        return QAccessibleApplication::indexOfChild(child);
+    }
+};
+
 QAccessibleInterface* toldInterface(const QString& className, QObject* object) {
+    if (object && object == qApp) return new ApplicationWithTrayIcon;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (className == QLatin1String("LinkLabel")) return new LinkOfLabel(static_cast<LinkLabel*>(widget));
@@ -113,6 +140,20 @@ void hideDecoration(QWidget* picture) {
 
 void announceAsWindow(QWidget* window) {
     tell(window, QAccessible::Window);
+}
+
+void nameTrayIcon(const QString& name) {
+    // The object name Qt gives the window it docks into an XEmbed tray.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("QSystemTrayIconSys")) {
+            window->setAccessibleName(name);
+            tell(window, QAccessible::Button);
+            trayWindow() = window;
+            // An application interface made before this one knew of the tray window would go on being used.
+            QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+            if (application && !dynamic_cast<ApplicationWithTrayIcon*>(application))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(application));
+        }
 }
 
 void labelBy(QWidget* box, QLabel* caption, const QString& name) {

@@ -19,6 +19,11 @@ void hideDecoration(QWidget* picture);
 // A window whose class Qt knows only as a plain widget: readers are told it is a frame, not a filler.
 void announceAsWindow(QWidget* window);
 
+// Names the tray icon for readers, as a button, where the icon is a window of this program: on an XEmbed tray
+// Qt docks a small window of its own there. A StatusNotifierItem host draws the icon itself, and readers meet
+// it in the host.
+void nameTrayIcon(const QString& name);
+
 // Links a caption to the edit box, list or check box it names, so readers say it when the box takes the
 // focus. The box is named `name`, or else the caption without its closing colon.
 void labelBy(QWidget* box, QLabel* caption, const QString& name = {});
