@@ -17,7 +17,7 @@
 #include <QTest>
 #include <memory>
 
-namespace a11ytest {
+namespace guitest {
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -75,4 +75,4 @@ struct ClientUnderTest {
     }
 };
 
-} // namespace a11ytest
+} // namespace guitest

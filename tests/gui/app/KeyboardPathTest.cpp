@@ -90,7 +90,7 @@ QString tileName(const QWidget* control) {
 class KeyboardPathTest : public QObject {
     Q_OBJECT
 
-    a11ytest::ClientUnderTest client;
+    guitest::ClientUnderTest client;
     std::unique_ptr<FakeService>& service = client.service;
     std::unique_ptr<TcIntf>& intf = client.intf;
     std::unique_ptr<TcMainForm>& mainForm = client.mainForm;

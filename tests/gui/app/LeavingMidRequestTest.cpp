@@ -5,6 +5,7 @@
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
+#include "MainWindowFixture.h"
 #include "Packets.h"
 #include "app/QvlApplication.h"
 #include "app/SettingsFile.h"
@@ -58,39 +59,13 @@ void leave(TcLoginForm& login, const QString& how) {
 
 } // namespace
 
-class LeavingMidRequestTest : public QObject {
+class LeavingMidRequestTest : public QObject, guitest::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeService> service;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    std::unique_ptr<TcMainForm> mainForm;
-
-    // Creates the main window, which runs the sign-in; `atLogin` acts in the login window's modal loop.
-    void startClient(std::function<void(TcLoginForm&)> atLogin) {
-        guitest::whenModal<TcLoginForm>(std::move(atLogin));
-        mainForm = std::make_unique<TcMainForm>(*intf);
-    }
-
 private slots:
-    void init() {
-        service = std::make_unique<FakeService>();
-        const std::string noRows = makePacket({"id", "name"}, {});
-        for (const char* path : {"/v1/room", "/v1/free", "/v1/search"})
-            service->route(path, ScriptedAnswer::ok(noRows));
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>(requestFeedback);
-        clientArguments.set({});
-        QFile::remove(settings::fileName());
-        QDir().mkpath(fromPath(platform::settingsDirectory()));
-        widgets::takeRecordedMessageBoxes();
-    }
+    void init() { makeClient({"/v1/room", "/v1/free", "/v1/search"}, clientArguments); }
 
-    void cleanup() {
-        mainForm.reset();
-        intf.reset();
-        service.reset();
-    }
+    void cleanup() { stopClient(); }
 
     void leavingTheSignInWhileItIsOutEndsTheProgram_data() {
         QTest::addColumn<QString>("how");

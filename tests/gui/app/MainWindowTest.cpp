@@ -1,6 +1,7 @@
 #include "ClientWindows.h"
 #include "FakeService.h"
 #include "GuiTestKit.h"
+#include "MainWindowFixture.h"
 #include "Packets.h"
 #include "account/cUserBasicUnit.h"
 #include "app/SettingsFile.h"
@@ -75,23 +76,13 @@ void fillAndClick(TcLoginForm& login, QToolButton* button, bool remember = true)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, guitest::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeService> service;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    std::unique_ptr<TcMainForm> mainForm;
     QByteArray settingsHome;
 
     void answerLogin(const std::vector<std::string>& columns, const std::vector<std::string>& row) {
         service->route("/v1/login", ScriptedAnswer::ok(makePacket(columns, {row})));
-    }
-
-    // Creates the main window, which runs the sign-in; `atLogin` acts in the login window's modal loop.
-    void startClient(std::function<void(TcLoginForm&)> atLogin) {
-        guitest::whenModal<TcLoginForm>(std::move(atLogin));
-        mainForm = std::make_unique<TcMainForm>(*intf);
     }
 
     void cancelled() {
@@ -107,25 +98,14 @@ private slots:
     }
 
     void init() {
-        service = std::make_unique<FakeService>();
-        const std::string noRows = makePacket({"id", "name"}, {});
-        for (const char* path : {"/v1/room", "/v1/free", "/v1/catalog", "/v1/course", "/v1/basic"})
-            service->route(path, ScriptedAnswer::ok(noRows));
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>(requestFeedback);
-        clientArguments.set({});
-        QFile::remove(settings::fileName());
-        QDir().mkpath(fromPath(platform::settingsDirectory()));
-        widgets::takeRecordedMessageBoxes();
+        makeClient({"/v1/room", "/v1/free", "/v1/catalog", "/v1/course", "/v1/basic"}, clientArguments);
         recordingDesktop.opened.clear();
         // No tray host unless a test has one; the machine's own session must not count.
         platform::setTrayHostProbe([] { return platform::TrayHost::None; });
     }
 
     void cleanup() {
-        mainForm.reset();
-        intf.reset();
-        service.reset();
+        stopClient();
         qputenv("XDG_CONFIG_HOME", settingsHome);
     }
 

@@ -95,7 +95,7 @@ QList<TileButton*> tilesOf(QScrollArea* box) {
 class ReaderNamesTest : public QObject {
     Q_OBJECT
 
-    a11ytest::ClientUnderTest client;
+    guitest::ClientUnderTest client;
     std::unique_ptr<TcIntf>& intf = client.intf;
     std::unique_ptr<TcMainForm>& mainForm = client.mainForm;
 

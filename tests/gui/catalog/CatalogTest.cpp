@@ -1,4 +1,4 @@
-#include "FakeCatalogHost.h"
+#include "CatalogWindowFixture.h"
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
@@ -95,29 +95,15 @@ std::string jpegPicture() {
 
 } // namespace
 
-class CatalogTest : public QObject {
+class CatalogTest : public QObject, guitest::CatalogWindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<FakeService> service;
-    // Holds the answers a test routes through it until the test opens it.
-    std::unique_ptr<Gate> gate;
-    std::unique_ptr<QWidget> dock;
-    std::unique_ptr<guitest::FakeCatalogHost> host;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    TcCatalogForm* form = nullptr;
 
     TcCatalogForm* open(const std::string& roomAnswer) {
         service->route("/v1/room", ScriptedAnswer::ok(roomAnswer));
         return open();
     }
 
-    TcCatalogForm* open() {
-        form = new TcCatalogForm(*host, *intf, dock.get());
-        dock->layout()->addWidget(form);
-        dock->show();
-        return form;
-    }
+    TcCatalogForm* open() { return openForm(); }
 
     void clickRoom(int index) {
         buttonOf(tilesOf(guitest::named<QScrollArea>(form, "BoxRoomList")).at(index))->click();
@@ -125,35 +111,20 @@ class CatalogTest : public QObject {
 
 private slots:
     void initTestCase() {
-        widgets::recordMessageBoxes();
         qputenv("QVL_CONTACT", kContact);
         qputenv("QVL_WEBSITE", kWebSite);
-        HttpChannel::Options options = TcIntf::defaultChannelOptions();
-        options.networkWait = std::chrono::seconds(5);
-        intf = std::make_unique<TcIntf>(requestFeedback, options);
+        makeSession();
     }
 
     void cleanupTestCase() { intf.reset(); }
 
     void init() {
-        service = std::make_unique<FakeService>();
-        gate = std::make_unique<Gate>();
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        dock = std::make_unique<QWidget>();
-        dock->resize(800, 500);
-        new QVBoxLayout(dock.get());
-        dock->layout()->setContentsMargins(0, 0, 0, 0);
+        makeServiceAndDock({800, 500});
         host = std::make_unique<guitest::FakeCatalogHost>();
-        intf->Key = "KEY1";
         widgets::takeRecordedMessageBoxes();
     }
 
-    void cleanup() {
-        gate->open();
-        dock.reset();
-        TWebImagesThread::StopAll();
-        service.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void firstPageAfterCreation_data() {
         QTest::addColumn<QByteArray>("key");

@@ -1,7 +1,7 @@
 // Page 2 of the catalog window: the tree after a course click, the numbered item list, header rows, the
 // free trial, clicks in the tree, playing a row and loads that overlap.
 #include "catalog/CatalogTree.h"
-#include "FakeCatalogHost.h"
+#include "CatalogWindowFixture.h"
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
@@ -56,23 +56,10 @@ std::vector<std::pair<std::string, std::string>> fields(const RecordedRequest& r
 
 } // namespace
 
-class CatalogTreeTest : public QObject {
+class CatalogTreeTest : public QObject, guitest::CatalogWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeService> service;
-    // Holds the answers a test routes through it until the test opens it.
-    std::unique_ptr<Gate> gate;
-    std::unique_ptr<QWidget> dock;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    std::unique_ptr<guitest::FakeCatalogHost> host;
-    TcCatalogForm* form = nullptr;
-
-    void open() {
-        form = new TcCatalogForm(*host, *intf, dock.get());
-        dock->layout()->addWidget(form);
-        dock->show();
-    }
+    void open() { openForm(); }
 
     // Opens room 数学 with the courses 代数(24), 几何(12) and 函数(6), ids 57, 007 and 9.
     void openRoom() {
@@ -131,36 +118,19 @@ class CatalogTreeTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        widgets::recordMessageBoxes();
-        HttpChannel::Options options = TcIntf::defaultChannelOptions();
-        options.networkWait = std::chrono::seconds(5);
-        intf = std::make_unique<TcIntf>(requestFeedback, options);
-    }
+    void initTestCase() { makeSession(); }
 
     void cleanupTestCase() { intf.reset(); }
 
     void init() {
-        service = std::make_unique<FakeService>();
-        gate = std::make_unique<Gate>();
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        dock = std::make_unique<QWidget>();
-        dock->resize(780, 450);
-        new QVBoxLayout(dock.get());
-        dock->layout()->setContentsMargins(0, 0, 0, 0);
+        makeServiceAndDock({780, 450});
         host = std::make_unique<guitest::FakeCatalogHost>(*intf);
-        intf->Key = "KEY1";
         intf->Status = "0";
         intf->DisplayName = gbkOf("张三");
         widgets::takeRecordedMessageBoxes();
     }
 
-    void cleanup() {
-        gate->open();
-        dock.reset();
-        TWebImagesThread::StopAll();
-        service.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void courseClickBuildsTheTree_data() {
         QTest::addColumn<int>("tile");
