@@ -9,6 +9,7 @@
 // medians.
 #include "FakeService.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "catalog/cCatalogUnit.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
@@ -261,7 +262,9 @@ public:
         form_ = new TcCatalogForm(host_, *session, &window_);
         layout->addWidget(form_);
         window_.show();
-        room_ = form_->BoxRoomList->widget()->findChild<QAbstractButton*>();
+        room_ = form_->findChild<QScrollArea*>(QStringLiteral("BoxRoomList"))
+                    ->widget()
+                    ->findChild<QAbstractButton*>();
     }
 
     PageRun run() {
@@ -291,7 +294,8 @@ public:
         room_->click();
         const auto built = Clock::now();
         std::vector<QLabel*> waiting;
-        for (QObject* tile : form_->BoxCourseList->widget()->children())
+        for (QObject* tile :
+             form_->findChild<QScrollArea*>(QStringLiteral("BoxCourseList"))->widget()->children())
             waiting.push_back(qobject_cast<QLabel*>(tile->children().at(1)));
         if (waiting.size() != kCourses) run.error = "tiles missing";
         QElapsedTimer patience;
@@ -308,7 +312,7 @@ public:
         run.serviceCpuMs = serviceCpuMilliseconds() - serviceBefore;
         ticker.stop();
         if (!waiting.empty()) run.error = "pictures missing";
-        if (!messagebox::takeRecorded().empty()) run.error = "a request failed";
+        if (!widgets::takeRecordedMessageBoxes().empty()) run.error = "a request failed";
 
         run.firstTileMs = millisecondsBetween(start, host_.firstTile);
         run.lastTileMs = millisecondsBetween(start, built);
@@ -391,8 +395,9 @@ int main(int argc, char** argv) {
     qputenv("QVL_API_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(servicePort));
 
     QApplication application(argc, argv);
-    messagebox::startRecording();
-    TcIntf intf;
+    widgets::recordMessageBoxes();
+    WindowRequestFeedback feedback;
+    TcIntf intf(feedback);
     intf.Key = "BENCH";
     session = &intf;
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 // window waits for: the local event loop that runs the transfer and the answer read into a dataset.
 // Usage: bench_request <service address> <rounds> <batch>
 #include "BarePost.h"
+#include "app/WindowRequestFeedback.h"
 #include "core/FormEncoding.h"
 #include "service/Config.h"
 #include "service/cIntfUnit.h"
@@ -44,13 +45,15 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     qputenv("QVL_API_BASE", argv[1]);
     const int rounds = std::atoi(argv[2]);
     const int batch = std::atoi(argv[3]);
     if (rounds < 1 || batch < 1) return 2;
 
-    TcIntf intf;
+    WindowRequestFeedback feedback;
+
+    TcIntf intf(feedback);
     auto login = intf.HttpPost(config::endpoint("login"), {"version", "user", "passwd"},
                                {"1.0.0.2", "demo1", "demo1pw"}, QStringLiteral("NO"));
     ReadAnswer([&] { intf.Key = login->FieldByName("k").AsString(); });
@@ -88,5 +91,5 @@ int main(int argc, char** argv) {
     std::printf("%.1f %.1f %.3f\n", medianOf(oursTimes), medianOf(peerTimes), medianOf(ratios));
     // Both must have had their answers for the figures to mean anything.
     const bool answered = rows > 0 && peerBytes > 0;
-    return messagebox::takeRecorded().empty() && answered ? 0 : 1;
+    return widgets::takeRecordedMessageBoxes().empty() && answered ? 0 : 1;
 }

@@ -38,37 +38,10 @@ class TcLoginForm : public QDialog {
 public:
     TcLoginForm(LoginHost& host, TcIntf& intf, QWidget* parent = nullptr);
 
-    QFrame* PanelClient = nullptr;
-    Backdrop* ImageClient = nullptr;
-    LinkLabel* Label6 = nullptr;
-    LinkLabel* Label4 = nullptr;
-    LinkLabel* Label7 = nullptr;
-    LinkLabel* Label5 = nullptr;
-    QLabel* Label8 = nullptr;
-    QComboBox* eUIStyle = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* eUser = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* ePasswd = nullptr;
-    QCheckBox* ecRememberPassword = nullptr;
-    QLabel* Label3 = nullptr;
-    QToolButton* ButtonOk = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* ButtonClose = nullptr;
-
-    void ButtonOkClick();
-    void ePasswdKeyPress();
-    void SpeedButton1Click();
-    void ButtonCloseClick();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void Label4Click();
-    void Label5Click();
-    void Label6Click();
-    void Label7Click();
-    void eUIStyleChange();
+    // Fills in the remembered user and password, with the remember box ticked.
+    void prefill(const QString& user, const QString& password);
+    // Leaves the window as its close button does, when it is showing.
+    void cancel();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +49,38 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QFrame* PanelClient_ = nullptr;
+    Backdrop* background_ = nullptr;
+    LinkLabel* myAccountLink_ = nullptr;
+    LinkLabel* registerLink_ = nullptr;
+    LinkLabel* forgottenPasswordLink_ = nullptr;
+    LinkLabel* microblogLink_ = nullptr;
+    QLabel* styleCaption_ = nullptr;
+    QComboBox* eUIStyle_ = nullptr;
+    QLabel* userCaption_ = nullptr;
+    QLineEdit* eUser_ = nullptr;
+    QLabel* passwordCaption_ = nullptr;
+    QLineEdit* ePasswd_ = nullptr;
+    QCheckBox* ecRememberPassword_ = nullptr;
+    QLabel* rememberCaption_ = nullptr;
+    QToolButton* ButtonOk_ = nullptr;
+    QToolButton* cancelButton_ = nullptr;
+    QToolButton* freeTrialButton_ = nullptr;
+    QToolButton* minimiseButton_ = nullptr;
+    QToolButton* ButtonClose_ = nullptr;
+
+    void ButtonOkClick();
+    void ePasswdKeyPress();
+    void startFreeTrial();
+    void ButtonCloseClick();
+    void cancelButtonClick();
+    void minimise();
+    void openRegistration();
+    void openMicroblog();
+    void openMyAccount();
+    void openForgottenPassword();
+    void eUIStyleChange();
+
     void buildControls();
     void FormCreate();
     void WMStartMinimized();

@@ -20,20 +20,23 @@ public:
     // The download address named by the login answer (GBK).
     std::string DownloadAddress;
 
-    QFrame* Panel1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* pCurrVersion = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* pNewVersion = nullptr;
-    QLabel* pUpdateType = nullptr;
-    QLabel* Image2 = nullptr;
-    QToolButton* ButtonDownload = nullptr;
-    QFrame* Panel2 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
+    // Shows the client's own version and the newest one the service names (both GBK).
+    void showVersions(const std::string& current, const std::string& newest);
+
+private:
+    QFrame* headingPanel_ = nullptr;
+    QLabel* headingIcon_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QFrame* versionPanel_ = nullptr;
+    QLabel* currentCaption_ = nullptr;
+    QLabel* pCurrVersion_ = nullptr;
+    QLabel* newestCaption_ = nullptr;
+    QLabel* pNewVersion_ = nullptr;
+    QLabel* pUpdateType_ = nullptr;
+    QLabel* noticeIcon_ = nullptr;
+    QToolButton* ButtonDownload_ = nullptr;
+    QFrame* buttonPanel_ = nullptr;
+    QToolButton* cancelButton_ = nullptr;
 
     void ButtonDownloadClick();
-    void SpeedButton2Click();
 };

@@ -9,55 +9,57 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QToolButton;
 
 // Shows the signed-in learner's profile as the service keeps it and sends it back, changed profile and
-// password together, when the learner confirms. The opener gives Image1 its picture and the caption. Escape
-// leaves it as its cancel button does.
+// password together, when the learner confirms. The opener gives the heading its picture and the window its
+// caption. Escape leaves it as its cancel button does.
 class TcUserBasicForm : public QDialog {
     Q_OBJECT
 public:
     explicit TcUserBasicForm(TcIntf& intf, QWidget* parent = nullptr);
 
-    QFrame* Panel3 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LabelUserName = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QLabel* ImageUser = nullptr;
-    QFrame* Panel5 = nullptr;
-    QFrame* Panel6 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* ename = nullptr;
-    QComboBox* esex = nullptr;
-    QLabel* Label4 = nullptr;
-    QDateEdit* ebirthday = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* eemail = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* eaddress = nullptr;
-    QFrame* Panel7 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLineEdit* eOldPasswd = nullptr;
-    QLabel* Label8 = nullptr;
-    QLineEdit* eNewPasswd = nullptr;
-    QLabel* Label9 = nullptr;
-    QLineEdit* eOkPasswd = nullptr;
-    QFrame* Panel1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-
-    void FormShow();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    // The picture of the heading band, the one the opener's button shows.
+    void setHeadingPicture(const QPixmap& picture);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QFrame* panel_ = nullptr;
+    QLabel* headingBand_ = nullptr;
+    QLabel* headingPicture_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* LabelUserName_ = nullptr;
+    QToolButton* closeButton_ = nullptr;
+    QFrame* pictureFrame_ = nullptr;
+    QLabel* ImageUser_ = nullptr;
+    QFrame* pictureShadeRight_ = nullptr;
+    QFrame* pictureShadeBelow_ = nullptr;
+    QLabel* nameCaption_ = nullptr;
+    QLineEdit* ename_ = nullptr;
+    QComboBox* esex_ = nullptr;
+    QLabel* birthdayCaption_ = nullptr;
+    QDateEdit* ebirthday_ = nullptr;
+    QLabel* emailCaption_ = nullptr;
+    QLineEdit* eemail_ = nullptr;
+    QLabel* addressCaption_ = nullptr;
+    QLineEdit* eaddress_ = nullptr;
+    QFrame* passwordRule_ = nullptr;
+    QLabel* oldPasswordCaption_ = nullptr;
+    QLineEdit* eOldPasswd_ = nullptr;
+    QLabel* newPasswordCaption_ = nullptr;
+    QLineEdit* eNewPasswd_ = nullptr;
+    QLabel* confirmationCaption_ = nullptr;
+    QLineEdit* eOkPasswd_ = nullptr;
+    QFrame* buttonRule_ = nullptr;
+    QToolButton* saveButton_ = nullptr;
+    QToolButton* cancelButton_ = nullptr;
+
+    void FormShow();
+    void save();
+
     void buildControls();
     void readProfile(AnswerDataset& answer);
     void readUpdateAnswer(AnswerDataset& answer);

@@ -20,5 +20,5 @@ bool QvlApplication::notify(QObject* receiver, QEvent* event) {
 void QvlApplication::ShowException(const std::exception& error) {
     QString text = QString::fromUtf8(error.what());
     if (text.isEmpty() || text.back().unicode() > u'.') text += u'.';
-    messagebox::error(text);
+    widgets::errorBox(text);
 }

@@ -8,5 +8,5 @@ void WindowRequestFeedback::ShowProcess(unsigned char mode, const QString& text)
 }
 
 void WindowRequestFeedback::warning(const QString& text) {
-    messagebox::warning(text);
+    widgets::warningBox(text);
 }

@@ -3,6 +3,7 @@
 #include "app/cMainUnit.h"
 #include "platform/TrayHost.h"
 #include "resources/ArtPicture.h"
+#include "widgets/ApplicationTitle.h"
 #include "widgets/ControlPlacing.h"
 #include "widgets/KeyboardUse.h"
 #include "widgets/ReaderNames.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-using controls::flatButton;
-using controls::place;
+using widgets::flatButton;
+using widgets::place;
 
 // How often a session without a tray host is looked at again.
 constexpr int kTrayHostLookMs = 2000;
@@ -34,13 +35,13 @@ QPixmap artPicture(const char* name) {
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture,
                            const QString& caption, const QString& readerName = {}) {
-    return controls::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption,
-                                readerName);
+    return widgets::iconButton(parent, name, geometry, art::icon(QString::fromLatin1(picture)), caption,
+                               readerName);
 }
 
 QLabel* statusIcon(QWidget* parent, const char* name, QPoint at, const char* picture) {
     auto* icon = place(new QLabel(parent), name, {at, QSize(16, 16)});
-    readers::hideDecoration(icon);
+    widgets::hideDecoration(icon);
     icon->setPixmap(artPicture(picture));
     return icon;
 }
@@ -62,65 +63,65 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
 } // namespace
 
 void TcMainForm::buildControls() {
-    PanelClient = place(new QFrame(this), "PanelClient", {0, 0, 792, 600});
-    PanelClient->setFrameStyle(QFrame::NoFrame);
+    PanelClient_ = place(new QFrame(this), "PanelClient", {0, 0, 792, 600});
+    PanelClient_->setFrameStyle(QFrame::NoFrame);
 
-    Image3 = place(new QLabel(PanelClient), "Image3", {1, 1, 790, 598});
-    readers::hideDecoration(Image3);
-    Image3->setPixmap(art::picture(u"main-background.jpg"));
-    Image3->setScaledContents(true);
-    Image3->setCursor(Qt::PointingHandCursor);
-    widgets::dragWindowByPress(Image3);
+    background_ = place(new QLabel(PanelClient_), "Image3", {1, 1, 790, 598});
+    widgets::hideDecoration(background_);
+    background_->setPixmap(art::picture(u"main-background.jpg"));
+    background_->setScaledContents(true);
+    background_->setCursor(Qt::PointingHandCursor);
+    widgets::dragWindowByPress(background_);
 
-    SpeedButton1 = flatButton(PanelClient, "SpeedButton1", {748, 1, 30, 29}, QStringLiteral("关闭"));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TcMainForm::SpeedButton1Click);
-    SpeedButton2 = flatButton(PanelClient, "SpeedButton2", {716, 1, 30, 29}, QStringLiteral("最小化"));
-    connect(SpeedButton2, &QToolButton::clicked, this, &TcMainForm::SpeedButton2Click);
-    SpeedButton3 = flatButton(PanelClient, "SpeedButton3", {684, 1, 30, 29}, QStringLiteral("菜单"));
-    connect(SpeedButton3, &QToolButton::clicked, this, &TcMainForm::SpeedButton3Click);
-    SpeedButton3->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(SpeedButton3, &QWidget::customContextMenuRequested, this,
-            [this](QPoint at) { PopupMenu1->popup(SpeedButton3->mapToGlobal(at)); });
+    quitButton_ = flatButton(PanelClient_, "SpeedButton1", {748, 1, 30, 29}, QStringLiteral("关闭"));
+    connect(quitButton_, &QToolButton::clicked, this, &TcMainForm::quit);
+    minimiseButton_ = flatButton(PanelClient_, "SpeedButton2", {716, 1, 30, 29}, QStringLiteral("最小化"));
+    connect(minimiseButton_, &QToolButton::clicked, this, &TcMainForm::minimiseApplication);
+    menuButton_ = flatButton(PanelClient_, "SpeedButton3", {684, 1, 30, 29}, QStringLiteral("菜单"));
+    connect(menuButton_, &QToolButton::clicked, this, &TcMainForm::showMenu);
+    menuButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(menuButton_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { menu_->popup(menuButton_->mapToGlobal(at)); });
 
-    ButtonUserBasic = pictureButton(PanelClient, "ButtonUserBasic", {488, 44, 93, 47}, "user-info.png",
-                                    QStringLiteral("用户信息"));
-    connect(ButtonUserBasic, &QToolButton::clicked, this, &TcMainForm::ButtonUserBasicClick);
-    ButtonGetPasswd = pictureButton(PanelClient, "ButtonGetPasswd", {680, 44, 93, 47}, "get-passwd.png",
-                                    QStringLiteral("忘记口令"));
-    connect(ButtonGetPasswd, &QToolButton::clicked, this, &TcMainForm::ButtonGetPasswdClick);
+    ButtonUserBasic_ = pictureButton(PanelClient_, "ButtonUserBasic", {488, 44, 93, 47}, "user-info.png",
+                                     QStringLiteral("用户信息"));
+    connect(ButtonUserBasic_, &QToolButton::clicked, this, &TcMainForm::ButtonUserBasicClick);
+    ButtonGetPasswd_ = pictureButton(PanelClient_, "ButtonGetPasswd", {680, 44, 93, 47}, "get-passwd.png",
+                                     QStringLiteral("忘记口令"));
+    connect(ButtonGetPasswd_, &QToolButton::clicked, this, &TcMainForm::ButtonGetPasswdClick);
     // Both lie on the blue title band of the artwork.
-    for (QToolButton* onBand : {ButtonUserBasic, ButtonGetPasswd})
+    for (QToolButton* onBand : {ButtonUserBasic_, ButtonGetPasswd_})
         onBand->setStyleSheet(
             QStringLiteral("QToolButton { color: white; } QToolButton:disabled { color: #b0c4de; }"));
 
-    eSearch = place(new QLineEdit(PanelClient), "eSearch", {8, 98, 136, 20});
-    eSearch->setMaxLength(50);
-    eSearch->setAccessibleName(QStringLiteral("搜索课件"));
-    eSearch->installEventFilter(this);
-    ButtonSearch = pictureButton(PanelClient, "ButtonSearch", {145, 98, 39, 22}, "search.png", {},
-                                 QStringLiteral("搜索"));
-    connect(ButtonSearch, &QToolButton::clicked, this, &TcMainForm::ButtonSearchClick);
+    eSearch_ = place(new QLineEdit(PanelClient_), "eSearch", {8, 98, 136, 20});
+    eSearch_->setMaxLength(50);
+    eSearch_->setAccessibleName(QStringLiteral("搜索课件"));
+    eSearch_->installEventFilter(this);
+    ButtonSearch_ = pictureButton(PanelClient_, "ButtonSearch", {145, 98, 39, 22}, "search.png", {},
+                                  QStringLiteral("搜索"));
+    connect(ButtonSearch_, &QToolButton::clicked, this, &TcMainForm::ButtonSearchClick);
 
-    LabelMyInfo =
-        place(new QLabel(QStringLiteral("我的课程"), PanelClient), "LabelMyInfo", {198, 103, 52, 12});
+    LabelMyInfo_ =
+        place(new QLabel(QStringLiteral("我的课程"), PanelClient_), "LabelMyInfo", {198, 103, 52, 12});
     QFont bold = font();
     bold.setBold(true);
-    LabelMyInfo->setFont(bold);
-    QPalette grey = LabelMyInfo->palette();
+    LabelMyInfo_->setFont(bold);
+    QPalette grey = LabelMyInfo_->palette();
     grey.setColor(QPalette::WindowText, QColor(0x62, 0x62, 0x62));
-    LabelMyInfo->setPalette(grey);
+    LabelMyInfo_->setPalette(grey);
 
-    ButtonReturn =
-        pictureButton(PanelClient, "ButtonReturn", {715, 97, 65, 23}, "return.png", QStringLiteral("返回"));
-    ButtonReturn->setFont(bold);
-    QPalette blue = ButtonReturn->palette();
+    ButtonReturn_ =
+        pictureButton(PanelClient_, "ButtonReturn", {715, 97, 65, 23}, "return.png", QStringLiteral("返回"));
+    ButtonReturn_->setFont(bold);
+    QPalette blue = ButtonReturn_->palette();
     blue.setColor(QPalette::ButtonText, Qt::blue);
-    ButtonReturn->setPalette(blue);
-    connect(ButtonReturn, &QToolButton::clicked, this, &TcMainForm::ButtonReturnClick);
+    ButtonReturn_->setPalette(blue);
+    connect(ButtonReturn_, &QToolButton::clicked, this, &TcMainForm::ButtonReturnClick);
 
-    PanelDock = place(new QFrame(PanelClient), "PanelDock", {7, 126, 779, 451});
-    PanelDock->setFrameStyle(QFrame::NoFrame);
-    PanelDock->hide();
+    PanelDock_ = place(new QFrame(PanelClient_), "PanelDock", {7, 126, 779, 451});
+    PanelDock_->setFrameStyle(QFrame::NoFrame);
+    PanelDock_->hide();
 
     buildStatusLine();
     if (accountControlsOff_) disableAccountControls();
@@ -130,50 +131,50 @@ void TcMainForm::buildControls() {
 // Tab goes through the frame buttons, the account buttons and the search line as they are read, then into the
 // catalog docked below them.
 void TcMainForm::addKeys() {
-    const QList<QWidget*> keyboardOrder = {SpeedButton3,    SpeedButton2, SpeedButton1, ButtonUserBasic,
-                                           ButtonGetPasswd, eSearch,      ButtonSearch, ButtonReturn};
+    const QList<QWidget*> keyboardOrder = {menuButton_,      minimiseButton_, quitButton_,   ButtonUserBasic_,
+                                           ButtonGetPasswd_, eSearch_,        ButtonSearch_, ButtonReturn_};
     for (qsizetype i = 1; i < keyboardOrder.size(); ++i)
         setTabOrder(keyboardOrder[i - 1], keyboardOrder[i]);
 
     // A line being edited keeps its Backspace.
     for (const QKeySequence& back : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)})
-        connect(new QShortcut(back, this), &QShortcut::activated, ButtonReturn, &QToolButton::click);
+        connect(new QShortcut(back, this), &QShortcut::activated, ButtonReturn_, &QToolButton::click);
     connect(new QShortcut(Qt::Key_Menu, this), &QShortcut::activated, this, &TcMainForm::openMenuByKeyboard);
-    controls::onAltAlone(this, [this] { openMenuByKeyboard(); });
+    widgets::onAltAlone(this, [this] { openMenuByKeyboard(); });
 }
 
 void TcMainForm::buildStatusLine() {
-    Image4 = statusIcon(PanelClient, "Image4", {8, 581}, "status-ok.png");
-    Label1 = statusText(PanelClient, "Label1", {27, 583}, QStringLiteral("云端服务正常"));
-    Image5 = statusIcon(PanelClient, "Image5", {201, 580}, "status-version.png");
-    LabelVersion = statusText(PanelClient, "LabelVersion", {222, 584}, {});
-    Image1 = statusIcon(PanelClient, "Image1", {403, 581}, "status-user.png");
-    LabelUserBaseInfo = statusText(PanelClient, "LabelUserBaseInfo", {424, 583}, {});
+    serviceIcon_ = statusIcon(PanelClient_, "Image4", {8, 581}, "status-ok.png");
+    serviceText_ = statusText(PanelClient_, "Label1", {27, 583}, QStringLiteral("云端服务正常"));
+    versionIcon_ = statusIcon(PanelClient_, "Image5", {201, 580}, "status-version.png");
+    LabelVersion_ = statusText(PanelClient_, "LabelVersion", {222, 584}, {});
+    userIcon_ = statusIcon(PanelClient_, "Image1", {403, 581}, "status-user.png");
+    LabelUserBaseInfo_ = statusText(PanelClient_, "LabelUserBaseInfo", {424, 583}, {});
 }
 
 void TcMainForm::buildMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setAccessibleName(QStringLiteral("菜单"));
-    ItemUserInfo = menuItem(PopupMenu1, "ItemUserInfo", QStringLiteral("用户信息"));
-    connect(ItemUserInfo, &QAction::triggered, this, &TcMainForm::ItemUserInfoClick);
-    ItemGetPasswd = menuItem(PopupMenu1, "ItemGetPasswd", QStringLiteral("忘记密码"));
-    connect(ItemGetPasswd, &QAction::triggered, this, &TcMainForm::ItemGetPasswdClick);
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    ItemWebsite = menuItem(PopupMenu1, "ItemWebsite", QStringLiteral("Quorvel门户网站"));
-    connect(ItemWebsite, &QAction::triggered, this, &TcMainForm::ItemWebsiteClick);
-    N5 = menuItem(PopupMenu1, "N5", QStringLiteral("关注Quorvel微博"));
-    connect(N5, &QAction::triggered, this, &TcMainForm::N5Click);
-    ItemAbout = menuItem(PopupMenu1, "ItemAbout", QStringLiteral("关于(Quorvel云客户端)"));
-    connect(ItemAbout, &QAction::triggered, this, &TcMainForm::e2Click);
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    N6 = PopupMenu1->addMenu(QStringLiteral("选项"));
-    N6->setObjectName(QStringLiteral("N6"));
-    ItemAutoRun = menuItem(N6, "ItemAutoRun", QStringLiteral("开机时自动启动"));
-    ItemAutoRun->setCheckable(true);
-    connect(ItemAutoRun, &QAction::triggered, this, &TcMainForm::ItemAutoRunClick);
-    ItemExit = menuItem(PopupMenu1, "ItemExit", QStringLiteral("退出"));
-    connect(ItemExit, &QAction::triggered, this, &TcMainForm::ItemExitClick);
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("PopupMenu1"));
+    menu_->setAccessibleName(QStringLiteral("菜单"));
+    ItemUserInfo_ = menuItem(menu_, "ItemUserInfo", QStringLiteral("用户信息"));
+    connect(ItemUserInfo_, &QAction::triggered, this, &TcMainForm::ItemUserInfoClick);
+    ItemGetPasswd_ = menuItem(menu_, "ItemGetPasswd", QStringLiteral("忘记密码"));
+    connect(ItemGetPasswd_, &QAction::triggered, this, &TcMainForm::ItemGetPasswdClick);
+    menu_->addSeparator()->setObjectName(QStringLiteral("N3"));
+    ItemWebsite_ = menuItem(menu_, "ItemWebsite", QStringLiteral("Quorvel门户网站"));
+    connect(ItemWebsite_, &QAction::triggered, this, &TcMainForm::ItemWebsiteClick);
+    microblogItem_ = menuItem(menu_, "N5", QStringLiteral("关注Quorvel微博"));
+    connect(microblogItem_, &QAction::triggered, this, &TcMainForm::openMicroblog);
+    ItemAbout_ = menuItem(menu_, "ItemAbout", QStringLiteral("关于(Quorvel云客户端)"));
+    connect(ItemAbout_, &QAction::triggered, this, &TcMainForm::showAbout);
+    menu_->addSeparator()->setObjectName(QStringLiteral("N1"));
+    optionsMenu_ = menu_->addMenu(QStringLiteral("选项"));
+    optionsMenu_->setObjectName(QStringLiteral("N6"));
+    ItemAutoRun_ = menuItem(optionsMenu_, "ItemAutoRun", QStringLiteral("开机时自动启动"));
+    ItemAutoRun_->setCheckable(true);
+    connect(ItemAutoRun_, &QAction::triggered, this, &TcMainForm::ItemAutoRunClick);
+    ItemExit_ = menuItem(menu_, "ItemExit", QStringLiteral("退出"));
+    connect(ItemExit_, &QAction::triggered, this, &TcMainForm::quit);
 }
 
 void TcMainForm::buildTrayIcon() {
@@ -187,13 +188,14 @@ void TcMainForm::buildTrayIcon() {
         const platform::TrayHost host = platform::currentTrayHost();
         if (host == platform::TrayHost::None) return;
         waitForHost->deleteLater();
-        RzTrayIcon1 = new QSystemTrayIcon(art::applicationIcon(), this);
-        RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
-        RzTrayIcon1->setContextMenu(PopupMenu1);
-        minimiser_->setTray(RzTrayIcon1, host == platform::TrayHost::StatusNotifier);
-        RzTrayIcon1->show();
+        trayIcon_ = new QSystemTrayIcon(art::applicationIcon(), this);
+        trayIcon_->setObjectName(QStringLiteral("RzTrayIcon1"));
+        trayIcon_->setContextMenu(menu_);
+        minimiser_->setTray(trayIcon_, host == platform::TrayHost::StatusNotifier);
+        trayIcon_->show();
+        widgets::nameTrayIcon(widgets::applicationTitle());
     };
     connect(waitForHost, &QTimer::timeout, this, makeIconOnceHosted);
     makeIconOnceHosted();
-    if (!RzTrayIcon1) waitForHost->start();
+    if (!trayIcon_) waitForHost->start();
 }

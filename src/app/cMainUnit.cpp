@@ -6,7 +6,6 @@
 #include "app/QvlApplication.h"
 #include "app/SettingsFile.h"
 #include "app/XPMenu.h"
-#include "catalog/CatalogList.h"
 #include "catalog/cCatalogUnit.h"
 #include "core/GbkText.h"
 #include "platform/Autostart.h"
@@ -32,11 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <memory>
-
-TcMainForm* cMainForm = nullptr;
 
 namespace {
 
@@ -55,10 +51,9 @@ TcMainForm::TcMainForm(TcIntf& intf, QWidget* parent)
       playerHandOff_(intf, [this](const std::string& name, const std::string& fallback) {
           return ReadSetting(name, fallback);
       }) {
-    cMainForm = this;
     setObjectName(QStringLiteral("cMainForm"));
-    readers::announceAsWindow(this);
-    setFont(songFont(12));
+    widgets::announceAsWindow(this);
+    setFont(widgets::songFont(12));
     setFixedSize(792, 600);
     widgets::centreOnScreen(*this);
     buildMenu();
@@ -68,10 +63,7 @@ TcMainForm::TcMainForm(TcIntf& intf, QWidget* parent)
     creating_ = false;
 }
 
-TcMainForm::~TcMainForm() {
-    if (cCatalogForm && PanelDock->isAncestorOf(cCatalogForm)) cCatalogForm = nullptr;
-    if (cMainForm == this) cMainForm = nullptr;
-}
+TcMainForm::~TcMainForm() = default;
 
 void TcMainForm::FormCreate() {
     setWindowTitle(widgets::applicationTitle());
@@ -83,9 +75,7 @@ void TcMainForm::FormCreate() {
     login->setWindowTitle(widgets::applicationTitle());
 
     if (ReadSetting("cRememberPassword", "0") == "1") {
-        login->eUser->setText(fromGbk(ReadSetting("cUser", "")));
-        login->ePasswd->setText(fromGbk(ReadSetting("cPasswd", "")));
-        login->ecRememberPassword->setChecked(true);
+        login->prefill(fromGbk(ReadSetting("cUser", "")), fromGbk(ReadSetting("cPasswd", "")));
     }
 
     login->exec();
@@ -95,19 +85,19 @@ void TcMainForm::FormCreate() {
 
     // Browsing does not start when the program was told to end during the sign-in.
     if (intf_.Status == "0" && !terminated_) {
-        PanelDock->show();
-        cCatalogForm = new TcCatalogForm(*this, intf_, PanelDock);
-        cCatalogForm->setGeometry(PanelDock->rect());
-        cCatalogForm->show();
+        PanelDock_->show();
+        catalog_ = new TcCatalogForm(*this, intf_, PanelDock_);
+        catalog_->setGeometry(PanelDock_->rect());
+        catalog_->show();
     }
-    LabelUserBaseInfo->setText(fromGbk(intf_.User) + QStringLiteral(",欢迎来到Quorvel！"));
-    LabelUserBaseInfo->adjustSize();
-    LabelVersion->setText(QStringLiteral("版本V") + fromGbk(ClientVersion()));
-    LabelVersion->adjustSize();
+    LabelUserBaseInfo_->setText(fromGbk(intf_.User) + QStringLiteral(",欢迎来到Quorvel！"));
+    LabelUserBaseInfo_->adjustSize();
+    LabelVersion_->setText(QStringLiteral("版本V") + fromGbk(ClientVersion()));
+    LabelVersion_->adjustSize();
 
     login.reset();
-    if (intf_.Status.empty()) ItemExit->trigger();
-    ItemAutoRun->setChecked(ReadSetting("StartupWindowsRunSelf", "0") == "1");
+    if (intf_.Status.empty()) ItemExit_->trigger();
+    ItemAutoRun_->setChecked(ReadSetting("StartupWindowsRunSelf", "0") == "1");
 }
 
 QString TcMainForm::GetSettingsFileName() const {
@@ -124,17 +114,17 @@ void TcMainForm::WriteSetting(const std::string& name, const std::string& value)
 
 bool TcMainForm::CheckServiceRight() {
     if (!intf_.Key.empty() && !CurrentRoomId.empty()) return true;
-    messagebox::warning(QStringLiteral("对不起，您没有权限使用本次服务。"));
+    widgets::warningBox(QStringLiteral("对不起，您没有权限使用本次服务。"));
     return false;
 }
 
 // The path grows to the right with every page and must stop short of 返回; its end names where the learner
 // is, so a long path gives up its beginning. The tooltip keeps it whole.
 void TcMainForm::setPathText(const QString& path) {
-    const int room = ButtonReturn->x() - kPathGap - LabelMyInfo->x();
-    LabelMyInfo->setText(LabelMyInfo->fontMetrics().elidedText(path, Qt::ElideLeft, room));
-    LabelMyInfo->setToolTip(path);
-    LabelMyInfo->adjustSize();
+    const int room = ButtonReturn_->x() - kPathGap - LabelMyInfo_->x();
+    LabelMyInfo_->setText(LabelMyInfo_->fontMetrics().elidedText(path, Qt::ElideLeft, room));
+    LabelMyInfo_->setToolTip(path);
+    LabelMyInfo_->adjustSize();
 }
 
 void TcMainForm::styleWidget(QWidget* widget) {
@@ -152,10 +142,10 @@ void TcMainForm::SendToPlayer(const std::string& playText) {
 // The free trial is chosen in the login window, before the buttons exist; they are made off then.
 void TcMainForm::disableAccountControls() {
     accountControlsOff_ = true;
-    for (QToolButton* button : {ButtonUserBasic, ButtonGetPasswd, ButtonSearch})
+    for (QToolButton* button : {ButtonUserBasic_, ButtonGetPasswd_, ButtonSearch_})
         if (button) button->setEnabled(false);
-    ItemUserInfo->setEnabled(false);
-    ItemGetPasswd->setEnabled(false);
+    ItemUserInfo_->setEnabled(false);
+    ItemGetPasswd_->setEnabled(false);
 }
 
 void TcMainForm::minimiseApplication() {
@@ -166,29 +156,22 @@ void TcMainForm::handleException(const std::exception& error) {
     QvlApplication::ShowException(error);
 }
 
-void TcMainForm::SpeedButton1Click() {
+// The close button and the menu's exit end the program alike.
+void TcMainForm::quit() {
     Terminate();
 }
 
-void TcMainForm::ItemExitClick() {
-    Terminate();
-}
-
-void TcMainForm::SpeedButton2Click() {
-    minimiseApplication();
-}
-
-void TcMainForm::SpeedButton3Click() {
-    PopupMenu1->popup(SpeedButton3->mapToGlobal(QPoint(0, 0)));
+void TcMainForm::showMenu() {
+    menu_->popup(menuButton_->mapToGlobal(QPoint(0, 0)));
 }
 
 // Opened from the keyboard, the menu starts on its first item that can be chosen, so the arrows and Enter
 // work at once.
 void TcMainForm::openMenuByKeyboard() {
-    SpeedButton3Click();
-    for (QAction* item : PopupMenu1->actions())
+    showMenu();
+    for (QAction* item : menu_->actions())
         if (item->isEnabled() && !item->isSeparator()) {
-            PopupMenu1->setActiveAction(item);
+            menu_->setActiveAction(item);
             break;
         }
 }
@@ -197,7 +180,7 @@ void TcMainForm::ItemWebsiteClick() {
     platform::desktop().openUrl(config::webSiteAddress().toStdString());
 }
 
-void TcMainForm::N5Click() {
+void TcMainForm::openMicroblog() {
     platform::desktop().openUrl(config::microblogAddress().toStdString());
 }
 
@@ -208,30 +191,30 @@ void TcMainForm::ItemGetPasswdClick() {
 
 // A performed click of a disabled menu item does nothing, which is what keeps the free trial's buttons inert.
 void TcMainForm::ButtonGetPasswdClick() {
-    ItemGetPasswd->trigger();
+    ItemGetPasswd_->trigger();
 }
 
 void TcMainForm::ButtonUserBasicClick() {
-    ItemUserInfo->trigger();
+    ItemUserInfo_->trigger();
 }
 
 void TcMainForm::ItemUserInfoClick() {
     if (!CheckServiceRight()) return;
     TcUserBasicForm userBasic(intf_);
     XPMenu::apply(&userBasic);
-    userBasic.Image1->setPixmap(ButtonUserBasic->icon().pixmap(32, 32));
+    userBasic.setHeadingPicture(ButtonUserBasic_->icon().pixmap(32, 32));
     userBasic.setWindowTitle(widgets::applicationTitle());
     userBasic.exec();
 }
 
-void TcMainForm::e2Click() {
-    messagebox::information(kAboutText, widgets::applicationTitle() + QStringLiteral("(V") +
+void TcMainForm::showAbout() {
+    widgets::informationBox(kAboutText, widgets::applicationTitle() + QStringLiteral("(V") +
                                             fromGbk(ClientVersion()) + u')');
 }
 
 bool TcMainForm::eventFilter(QObject* watched, QEvent* event) {
     // The key goes on to the search box whatever the handler did.
-    if (watched == eSearch && event->type() == QEvent::KeyPress) {
+    if (watched == eSearch_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const QString typed = key->text();
@@ -270,7 +253,7 @@ void TcMainForm::endSignIn() {
             dialogs.append(dialog);
     for (const QPointer<QDialog>& dialog : dialogs)
         if (dialog && dialog->isVisible()) dialog->reject();
-    if (loginForm_ && loginForm_->isVisible()) loginForm_->ButtonCloseClick();
+    if (loginForm_) loginForm_->cancel();
 }
 
 void SetAutoRun(bool on) {
@@ -280,39 +263,34 @@ void SetAutoRun(bool on) {
 // The entry changes first and the settings key second; a refused entry leaves the key as it was.
 void TcMainForm::ItemAutoRunClick() {
     try {
-        SetAutoRun(ItemAutoRun->isChecked());
-        WriteSetting("StartupWindowsRunSelf", ItemAutoRun->isChecked() ? "1" : "0");
+        SetAutoRun(ItemAutoRun_->isChecked());
+        WriteSetting("StartupWindowsRunSelf", ItemAutoRun_->isChecked() ? "1" : "0");
     } catch (const std::exception& error) {
         handleException(error);
     }
 }
 
 void TcMainForm::ButtonSearchClick() {
-    const std::string keyword = toGbk(eSearch->text());
+    const std::string keyword = toGbk(eSearch_->text());
     if (gbk::trimmed(keyword).empty()) return;
-    if (!CheckServiceRight() || !cCatalogForm) return;
-    cCatalogForm->PageControl1->setCurrentIndex(2);
-    cCatalogForm->showSearchTitle(eSearch->text());
-    FillSearchResults(cCatalogForm->ListCatalog, keyword);
+    if (!CheckServiceRight() || !catalog_) return;
+    catalog_->showCatalogPage();
+    catalog_->showSearchTitle(eSearch_->text());
+    FillSearchResults(*catalog_, keyword);
 }
 
 void TcMainForm::eSearchKeyPress(QChar Key) {
     if (Key == u'\r') ButtonSearchClick();
 }
 
-void TcMainForm::FillSearchResults(CatalogList* List, const std::string& Keyword) {
-    List->Load(config::endpoint("search"), {"k", "rid", "keyword"}, {intf_.Key, CurrentRoomId, Keyword},
-               QStringLiteral("正在载入，请稍后..."));
+void TcMainForm::FillSearchResults(TcCatalogForm& catalog, const std::string& Keyword) {
+    catalog.loadItems(config::endpoint("search"), {"k", "rid", "keyword"},
+                      {intf_.Key, CurrentRoomId, Keyword}, QStringLiteral("正在载入，请稍后..."));
 }
 
 // The pages keep what they held, so stepping back asks the service nothing.
 void TcMainForm::ButtonReturnClick() {
-    QStackedWidget* pages = cCatalogForm ? cCatalogForm->PageControl1 : nullptr;
-    if (pages && pages->currentIndex() > 0 && !intf_.Key.empty()) {
-        pages->setCurrentIndex(pages->currentIndex() - 1);
-        cCatalogForm->ShowPath();
-        return;
-    }
+    if (catalog_ && !intf_.Key.empty() && catalog_->stepBack()) return;
     platform::desktop().startProgram(toPath(QCoreApplication::applicationFilePath()), {});
     Terminate();
 }

@@ -11,7 +11,7 @@
 
 class ApplicationMinimiser;
 class TcIntf;
-class CatalogList;
+class TcCatalogForm;
 class QAction;
 class QFrame;
 class QLabel;
@@ -47,64 +47,63 @@ public:
     void minimiseApplication() override;
     void handleException(const std::exception& error) override;
 
-    QFrame* PanelClient = nullptr;
-    QLabel* Image3 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* ButtonUserBasic = nullptr;
-    QToolButton* ButtonGetPasswd = nullptr;
-    QLineEdit* eSearch = nullptr;
-    QToolButton* ButtonSearch = nullptr;
-    QLabel* LabelMyInfo = nullptr;
-    QToolButton* ButtonReturn = nullptr;
-    QFrame* PanelDock = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Image5 = nullptr;
-    QLabel* LabelVersion = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* LabelUserBaseInfo = nullptr;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
-    QSystemTrayIcon* RzTrayIcon1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* ItemUserInfo = nullptr;
-    QAction* ItemGetPasswd = nullptr;
-    QAction* ItemWebsite = nullptr;
-    QAction* N5 = nullptr;
-    QAction* ItemAbout = nullptr;
-    QMenu* N6 = nullptr;
-    QAction* ItemAutoRun = nullptr;
-    QAction* ItemExit = nullptr;
+private:
+    QFrame* PanelClient_ = nullptr;
+    QLabel* background_ = nullptr;
+    QToolButton* quitButton_ = nullptr;
+    QToolButton* minimiseButton_ = nullptr;
+    QToolButton* menuButton_ = nullptr;
+    QToolButton* ButtonUserBasic_ = nullptr;
+    QToolButton* ButtonGetPasswd_ = nullptr;
+    QLineEdit* eSearch_ = nullptr;
+    QToolButton* ButtonSearch_ = nullptr;
+    QLabel* LabelMyInfo_ = nullptr;
+    QToolButton* ButtonReturn_ = nullptr;
+    QFrame* PanelDock_ = nullptr;
+    QLabel* serviceIcon_ = nullptr;
+    QLabel* serviceText_ = nullptr;
+    QLabel* versionIcon_ = nullptr;
+    QLabel* LabelVersion_ = nullptr;
+    QLabel* userIcon_ = nullptr;
+    QLabel* LabelUserBaseInfo_ = nullptr;
 
-    void SpeedButton1Click();
-    void ItemExitClick();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* ItemUserInfo_ = nullptr;
+    QAction* ItemGetPasswd_ = nullptr;
+    QAction* ItemWebsite_ = nullptr;
+    QAction* microblogItem_ = nullptr;
+    QAction* ItemAbout_ = nullptr;
+    QMenu* optionsMenu_ = nullptr;
+    QAction* ItemAutoRun_ = nullptr;
+    QAction* ItemExit_ = nullptr;
+
+    void quit();
+    void showMenu();
     void ItemWebsiteClick();
-    void N5Click();
+    void openMicroblog();
     void ItemGetPasswdClick();
     void ButtonGetPasswdClick();
     void ButtonUserBasicClick();
     void ItemUserInfoClick();
-    void e2Click();
+    void showAbout();
     void ItemAutoRunClick();
 
     // Searches the current room for the text of eSearch and shows the hits on the catalog page.
     void ButtonSearchClick();
     // Enter (a carriage return) runs the search, also while ButtonSearch is disabled.
     void eSearchKeyPress(QChar Key);
-    // Replaces the rows of `List` with the hits for `Keyword` (GBK, sent as typed) in the current room.
-    void FillSearchResults(CatalogList* List, const std::string& Keyword);
+    // Replaces the items of the catalog page with the hits for `Keyword` (GBK, sent as typed) in the current
+    // room.
+    void FillSearchResults(TcCatalogForm& catalog, const std::string& Keyword);
     // Back one catalog page; from the room page, or from any page of the free trial, back to the login by
     // starting the client anew.
     void ButtonReturnClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildControls();
     void buildStatusLine();
     void buildMenu();
@@ -119,6 +118,8 @@ private:
     ApplicationMinimiser* minimiser_ = nullptr;
     PlayerHandOff playerHandOff_;
     QPointer<TcLoginForm> loginForm_;
+    // Docked into PanelDock once the sign-in is over, and destroyed with it.
+    TcCatalogForm* catalog_ = nullptr;
     bool creating_ = true;
     bool terminated_ = false;
     bool accountControlsOff_ = false;
@@ -126,6 +127,3 @@ private:
 
 // Writes (on) or removes (off) the entry that starts this program, minimised, when the user logs on.
 void SetAutoRun(bool on);
-
-// The single instance; set as soon as its creation begins, so the windows created meanwhile can reach it.
-extern TcMainForm* cMainForm;

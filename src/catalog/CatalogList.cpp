@@ -9,7 +9,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -105,13 +104,14 @@ std::optional<CatalogList::Row> CatalogList::selectedRow() const {
 }
 
 void CatalogList::Load(const std::string& url, const std::vector<std::string>& names,
-                       const std::vector<std::string>& values, const QString& busyText) {
-    const unsigned load = ++load_;
-    const QPointer<CatalogList> alive(this);
+                       const std::vector<std::string>& values, const QString& busyText,
+                       const std::function<void()>& filled) {
+    const RequestTicket ticket = intf_.ticketFor(*this, "rows");
     clear();
-    const std::unique_ptr<AnswerDataset> answer = intf_.HttpPost(url, names, values, busyText);
-    if (!alive || load_ != load) return;
-    FillRows(*answer);
+    intf_.HttpPost(ticket, url, names, values, busyText, [&](AnswerDataset& answer, const RequestTicket&) {
+        FillRows(answer);
+        if (filled) filled();
+    });
 }
 
 void CatalogList::FillRows(AnswerDataset& rows) {

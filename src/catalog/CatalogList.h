@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,12 @@ public:
     };
     std::optional<Row> selectedRow() const;
 
-    // Replaces the rows with those of one answer: clears the list, posts the request and fills the list.
-    // Loads may overlap, as the learner keeps clicking while a request waits; a load that finds a later one
-    // begun when its answer arrives drops its answer, so the list holds the rows of the latest load only.
+    // Replaces the rows with those of one answer: clears the list, posts the request, fills the list and then
+    // runs `filled`. Loads may overlap, as the learner keeps clicking while a request waits; the answer of a
+    // load that a later one replaced is dropped, so the list holds the rows of the latest load only.
     void Load(const std::string& url, const std::vector<std::string>& names,
-              const std::vector<std::string>& values, const QString& busyText);
+              const std::vector<std::string>& values, const QString& busyText,
+              const std::function<void()>& filled = {});
 
     // Adds the rows of an answer of id, purl and name fields, in answer order: numbered rows get the running
     // number (as many digits as the row count has, zero-padded), five spaces before the name and the play
@@ -54,5 +56,4 @@ private:
 
     TcIntf& intf_;
     HeaderRowDelegate* rowDelegate_ = nullptr;
-    unsigned load_ = 0;
 };

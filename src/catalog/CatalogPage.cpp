@@ -32,108 +32,115 @@ std::string decimalOf(qint64 id) {
 } // namespace
 
 void TcCatalogForm::buildCatalogPage() {
-    Splitter1 = new QSplitter(Qt::Horizontal, TabSheet3);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(10);
-    Splitter1->setChildrenCollapsible(false);
-    TreeView = new CatalogTree(Splitter1);
-    ListCatalog = new CatalogList(intf_, Splitter1);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({185, 1});
-    Splitter1->setAccessibleName(QStringLiteral("目录与课时分隔条"));
-    Splitter1->handle(1)->setAccessibleName(Splitter1->accessibleName());
-    auto* layout = new QHBoxLayout(TabSheet3);
+    splitter_ = new QSplitter(Qt::Horizontal, catalogPage_);
+    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    splitter_->setHandleWidth(10);
+    splitter_->setChildrenCollapsible(false);
+    TreeView_ = new CatalogTree(splitter_);
+    ListCatalog_ = new CatalogList(intf_, splitter_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({185, 1});
+    splitter_->setAccessibleName(QStringLiteral("目录与课时分隔条"));
+    splitter_->handle(1)->setAccessibleName(splitter_->accessibleName());
+    auto* layout = new QHBoxLayout(catalogPage_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Splitter1);
+    layout->addWidget(splitter_);
 
-    connect(TreeView, &CatalogTree::clickedAnywhere, this, &TcCatalogForm::TreeViewClick);
-    connect(ListCatalog, &QAbstractItemView::doubleClicked, this, &TcCatalogForm::ListCatalogDblClick);
-    connect(ListCatalog, &CatalogList::enterPressed, this, &TcCatalogForm::ListCatalogDblClick);
+    connect(TreeView_, &CatalogTree::clickedAnywhere, this, &TcCatalogForm::TreeViewClick);
+    connect(ListCatalog_, &QAbstractItemView::doubleClicked, this, &TcCatalogForm::ListCatalogDblClick);
+    connect(ListCatalog_, &CatalogList::enterPressed, this, &TcCatalogForm::ListCatalogDblClick);
     // Rows keep their presses, so they can be chosen and played; the empty area below them drags the window.
-    widgets::dragWindowByPress(ListCatalog->viewport(),
-                               [this](QPoint at) { return ListCatalog->itemAt(at) != nullptr; });
+    widgets::dragWindowByPress(ListCatalog_->viewport(),
+                               [this](QPoint at) { return ListCatalog_->itemAt(at) != nullptr; });
 }
 
 QString TcCatalogForm::ListCatalogHint() const {
-    return hintOf(ListCatalog);
+    return hintOf(ListCatalog_);
 }
 
 void TcCatalogForm::setListCatalogHint(const QString& hint) {
-    catalog::setHint(ListCatalog, hint);
-    ListCatalog->setToolTip(hint);
+    catalog::setHint(ListCatalog_, hint);
+    ListCatalog_->setToolTip(hint);
 }
 
 void TcCatalogForm::CourseButtonClick(QAbstractButton* Sender) {
     const std::string courseId = decimalOf(tagOf(Sender));
     setListCatalogHint(hintOf(Sender->parentWidget()));
 
-    TreeView->clear();
-    QTreeWidgetItem* room = TreeView->addNode(nullptr, fromGbk(host_.CurrentRoomName), CatalogTree::House,
-                                              TCatalogRec(host_.CurrentRoomId, host_.CurrentRoomName));
+    TreeView_->clear();
+    QTreeWidgetItem* room = TreeView_->addNode(nullptr, fromGbk(host_.CurrentRoomName), CatalogTree::House,
+                                               TCatalogRec(host_.CurrentRoomId, host_.CurrentRoomName));
     QTreeWidgetItem* opened = nullptr;
-    for (QObject* child : BoxCourseList->widget()->children()) {
+    for (QObject* child : BoxCourseList_->widget()->children()) {
         const auto* tile = qobject_cast<PlainPanel*>(child);
         if (!tile) continue;
         const QString caption = hintOf(tile);
-        QTreeWidgetItem* node = TreeView->addNode(room, caption, CatalogTree::Book,
-                                                  TCatalogRec(decimalOf(tagOf(tile)), toGbk(caption)));
+        QTreeWidgetItem* node = TreeView_->addNode(room, caption, CatalogTree::Book,
+                                                   TCatalogRec(decimalOf(tagOf(tile)), toGbk(caption)));
         if (tile == Sender->parentWidget()) opened = node;
     }
     room->setExpanded(true);
     // The tree marks the course the list shows, as it does when a course is chosen in the tree.
-    if (opened) TreeView->setCurrentItem(opened);
+    if (opened) TreeView_->setCurrentItem(opened);
 
-    const QPointer<TcCatalogForm> alive(this);
     LoadCourseItems(courseId);
-    if (alive) ShowPath();
 }
 
 void TcCatalogForm::LoadCourseItems(const std::string& courseId) {
-    PageControl1->setCurrentIndex(kCatalogPage);
-    ListCatalog->Load(config::endpoint("course"), {"k", "sid"}, {intf_.Key, courseId}, kLoadingText);
+    showCatalogPage();
+    loadItems(config::endpoint("course"), {"k", "sid"}, {intf_.Key, courseId}, kLoadingText,
+              [this] { ShowPath(); });
+}
+
+void TcCatalogForm::showCatalogPage() {
+    pages_->setCurrentIndex(kCatalogPage);
+}
+
+void TcCatalogForm::loadItems(const std::string& url, const std::vector<std::string>& names,
+                              const std::vector<std::string>& values, const QString& busyText,
+                              const std::function<void()>& filled) {
+    ListCatalog_->Load(url, names, values, busyText, filled);
 }
 
 void TcCatalogForm::LoadFreeTrial() {
-    PageControl1->setCurrentIndex(kCatalogPage);
+    pages_->setCurrentIndex(kCatalogPage);
     QTreeWidgetItem* school =
-        TreeView->addNode(nullptr, QStringLiteral("Quorvel学院"), CatalogTree::House, TCatalogRec());
-    TreeView->addNode(school, QStringLiteral("免费试听"), CatalogTree::Book, TCatalogRec());
-    ListCatalog->Load(config::endpoint("free"), {"k"}, {std::string()}, kFreeTrialLoadingText);
+        TreeView_->addNode(nullptr, QStringLiteral("Quorvel学院"), CatalogTree::House, TCatalogRec());
+    TreeView_->addNode(school, QStringLiteral("免费试听"), CatalogTree::Book, TCatalogRec());
+    ListCatalog_->Load(config::endpoint("free"), {"k"}, {std::string()}, kFreeTrialLoadingText);
 }
 
 // Only a course node reloads: a node directly under the room, without nodes of its own. The course chosen
 // becomes the page's title, so the path names what the list shows.
 void TcCatalogForm::TreeViewClick() {
     if (intf_.Key.empty()) return;
-    const QList<QTreeWidgetItem*> selected = TreeView->selectedItems();
+    const QList<QTreeWidgetItem*> selected = TreeView_->selectedItems();
     if (selected.isEmpty()) return;
     const QTreeWidgetItem* node = selected.front();
     if (!node->parent() || node->parent()->parent() || node->childCount() > 0) return;
     setListCatalogHint(node->text(0));
-    const QPointer<TcCatalogForm> alive(this);
     LoadCourseItems(catalog::recordOf(node).Id);
-    if (alive) ShowPath();
 }
 
 // The hits belong to no course: the tree marks none, and the title and the path name the search.
 void TcCatalogForm::showSearchTitle(const QString& keyword) {
-    TreeView->setCurrentItem(nullptr);
+    TreeView_->setCurrentItem(nullptr);
     setListCatalogHint(QStringLiteral("搜索：") + keyword.trimmed());
     ShowPath();
 }
 
 // The row is copied out before the play address is asked for: the list may be replaced meanwhile.
 void TcCatalogForm::ListCatalogDblClick() {
-    const std::optional<CatalogList::Row> row = ListCatalog->selectedRow();
+    const std::optional<CatalogList::Row> row = ListCatalog_->selectedRow();
     if (!row || intf_.Status != "0") return;
     if (catalog::isHeaderRow(row->record)) return;
-    const QPointer<TcCatalogForm> alive(this);
+    const RequestTicket ticket = intf_.ticketFor(*this);
     const std::string address =
         intf_.Key.empty() ? row->record.Value : host_.RequestPlayUrl(row->record.Value);
-    if (!alive) return;
+    if (!ticket.current()) return;
     if (address.empty()) {
-        messagebox::warning(QStringLiteral("用户") + fromGbk(intf_.DisplayName) +
+        widgets::warningBox(QStringLiteral("用户") + fromGbk(intf_.DisplayName) +
                             QStringLiteral("登录过期，请重新登录。"));
         return;
     }

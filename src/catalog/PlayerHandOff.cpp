@@ -49,7 +49,7 @@ void PlayerHandOff::SendToPlayer(const std::string& playText) {
     if (!isPlayerFile(path))
         path = QCoreApplication::applicationDirPath() + '/' + QString::fromStdString(kPlayerFileName);
     if (!isPlayerFile(path)) {
-        messagebox::warning(playerMissingText(), QStringLiteral("Error"));
+        widgets::warningBox(playerMissingText(), QStringLiteral("Error"));
         return;
     }
     if (!FindProcessByName(kPlayerFileName).empty()) {
@@ -59,7 +59,7 @@ void PlayerHandOff::SendToPlayer(const std::string& playText) {
     // The play text is exactly one argument, whatever blanks, quotes or leading "-" it holds.
     // A file that cannot be started (not executable, say) is reported like a missing one rather than ignored.
     if (!platform::desktop().startProgram(toPath(path), {fromGbk(playText).toStdString()}))
-        messagebox::warning(playerMissingText(), QStringLiteral("Error"));
+        widgets::warningBox(playerMissingText(), QStringLiteral("Error"));
 }
 
 std::string PlayerHandOff::FindProcessByName(const std::string& fileName) {
@@ -75,5 +75,5 @@ void PlayerHandOff::CopyDataToPlayer(const std::string& playText) {
     record.data = player_contract::recordDataOfPlayText(playText);
     if (platform::sendCopyData(std::string(player_contract::WindowTitle), record) ==
         platform::SendResult::NoWindow)
-        messagebox::warning(QStringLiteral("Quorvel课件播放器找开失败。"));
+        widgets::warningBox(QStringLiteral("Quorvel课件播放器找开失败。"));
 }

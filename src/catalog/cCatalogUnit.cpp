@@ -26,13 +26,11 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-TcCatalogForm* cCatalogForm = nullptr;
-
 using namespace catalog;
 
 namespace {
 
-using controls::setColour;
+using widgets::setColour;
 
 const QString kLoadingText = QStringLiteral("正在载入，请稍后...");
 const QColor kTileColour(0xF5, 0xF5, 0xF5);
@@ -112,7 +110,7 @@ QLabel* newCaption(QWidget* tile, const QString& text, const QFont& font, const 
 
 QLabel* newPictureBox(QWidget* tile, QRect geometry, const std::string& address) {
     auto* picture = new QLabel(tile);
-    readers::hideDecoration(picture);
+    widgets::hideDecoration(picture);
     picture->setGeometry(geometry);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TWebImagesThread::Start(picture, address);
@@ -130,65 +128,65 @@ struct ShowWhenBuilt {
 TcCatalogForm::TcCatalogForm(CatalogHost& host, TcIntf& intf, QWidget* parent)
     : QWidget(parent), host_(host), intf_(intf) {
     setObjectName(QStringLiteral("cCatalogForm"));
-    setFont(songFont(12));
+    setFont(widgets::songFont(12));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
-    TabSheet1 = newPage(PageControl1, "TabSheet1");
-    TabSheet2 = newPage(PageControl1, "TabSheet2");
-    TabSheet3 = newPage(PageControl1, "TabSheet3");
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(pages_);
+    roomsPage_ = newPage(pages_, "TabSheet1");
+    coursesPage_ = newPage(pages_, "TabSheet2");
+    catalogPage_ = newPage(pages_, "TabSheet3");
     buildRoomPage();
     buildCoursePage();
     buildCatalogPage();
-    // A press on a page's background, or on a box's background, reaches PageControl1 by propagation; tiles
-    // and the no-service panel keep their presses.
-    widgets::dragWindowByPress(PageControl1);
+    // A press on a page's background, or on a box's background, reaches the page control by propagation;
+    // tiles and the no-service panel keep their presses.
+    widgets::dragWindowByPress(pages_);
     FormCreate();
 }
 
 void TcCatalogForm::buildRoomPage() {
-    BoxRoomList = newTileBox(TabSheet1, "BoxRoomList");
-    BoxRoomList->setAccessibleName(QStringLiteral("我的课堂"));
+    BoxRoomList_ = newTileBox(roomsPage_, "BoxRoomList");
+    BoxRoomList_->setAccessibleName(QStringLiteral("我的课堂"));
     // The tiles take the keyboard; the box has nothing of its own to offer it.
-    BoxRoomList->setFocusPolicy(Qt::NoFocus);
-    PanelNoService = new PlainPanel(BoxRoomList->widget());
-    PanelNoService->setObjectName(QStringLiteral("PanelNoService"));
-    PanelNoService->setGeometry(88, 56, 481, 265);
-    PanelNoService->setAutoFillBackground(true);
-    setColour(PanelNoService, QPalette::Window, Qt::white);
-    holdInBox(BoxRoomList, PanelNoService->geometry());
+    BoxRoomList_->setFocusPolicy(Qt::NoFocus);
+    PanelNoService_ = new PlainPanel(BoxRoomList_->widget());
+    PanelNoService_->setObjectName(QStringLiteral("PanelNoService"));
+    PanelNoService_->setGeometry(88, 56, 481, 265);
+    PanelNoService_->setAutoFillBackground(true);
+    setColour(PanelNoService_, QPalette::Window, Qt::white);
+    holdInBox(BoxRoomList_, PanelNoService_->geometry());
 
-    Image1 = new QLabel(PanelNoService);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    readers::hideDecoration(Image1);
-    Image1->setGeometry(0, 0, 448, 262);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(art::picture(u"no-service.jpg"));
-    widgets::dragWindowByPress(Image1);
+    noServicePicture_ = new QLabel(PanelNoService_);
+    noServicePicture_->setObjectName(QStringLiteral("Image1"));
+    widgets::hideDecoration(noServicePicture_);
+    noServicePicture_->setGeometry(0, 0, 448, 262);
+    noServicePicture_->setScaledContents(true);
+    noServicePicture_->setPixmap(art::picture(u"no-service.jpg"));
+    widgets::dragWindowByPress(noServicePicture_);
 
-    Label1 = new QLabel(QStringLiteral("您还没有开通Quorvel服务。"), PanelNoService);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(16, 232);
-    Label1->adjustSize();
+    noServiceText_ = new QLabel(QStringLiteral("您还没有开通Quorvel服务。"), PanelNoService_);
+    noServiceText_->setObjectName(QStringLiteral("Label1"));
+    noServiceText_->move(16, 232);
+    noServiceText_->adjustSize();
 
-    QFont linkFont = songFont(12);
+    QFont linkFont = widgets::songFont(12);
     linkFont.setUnderline(true);
-    Label2 = new LinkLabel(QStringLiteral("立即加入"), linkFont, PanelNoService);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(160, 232);
-    Label2->adjustSize();
-    connect(Label2, &LinkLabel::clicked, this, &TcCatalogForm::Label2Click);
+    joinLink_ = new LinkLabel(QStringLiteral("立即加入"), linkFont, PanelNoService_);
+    joinLink_->setObjectName(QStringLiteral("Label2"));
+    joinLink_->move(160, 232);
+    joinLink_->adjustSize();
+    connect(joinLink_, &LinkLabel::clicked, this, &TcCatalogForm::openJoinPage);
 }
 
 void TcCatalogForm::buildCoursePage() {
-    BoxCourseList = newTileBox(TabSheet2, "BoxCourseList");
-    BoxCourseList->setAccessibleName(QStringLiteral("课程列表"));
-    BoxCourseList->setFocusPolicy(Qt::StrongFocus);
+    BoxCourseList_ = newTileBox(coursesPage_, "BoxCourseList");
+    BoxCourseList_->setAccessibleName(QStringLiteral("课程列表"));
+    BoxCourseList_->setFocusPolicy(Qt::StrongFocus);
     // The course box's viewport also takes the wheel.
-    widgets::dragWindowByPress(BoxCourseList->viewport());
-    BoxCourseList->viewport()->installEventFilter(this);
+    widgets::dragWindowByPress(BoxCourseList_->viewport());
+    BoxCourseList_->viewport()->installEventFilter(this);
 }
 
 void TcCatalogForm::FormCreate() {
@@ -199,36 +197,37 @@ void TcCatalogForm::FormCreate() {
 }
 
 void TcCatalogForm::LoadRooms() {
-    PageControl1->setCurrentIndex(0);
+    pages_->setCurrentIndex(0);
+    intf_.HttpPost(intf_.ticketFor(*this, "rooms"), config::endpoint("room"), {"k"}, {intf_.Key},
+                   kLoadingText, [this](AnswerDataset& rooms, const RequestTicket& ticket) {
+                       ReadAnswer([&] { addRoomTiles(rooms, ticket); });
+                       if (ticket.current()) ShowPath();
+                   });
+}
+
+// The window takes clicks while its tiles are added, and may go meanwhile.
+void TcCatalogForm::addRoomTiles(AnswerDataset& rooms, const RequestTicket& ticket) {
     QPoint position(10, 10);
-    const QPointer<TcCatalogForm> alive(this);
-    std::unique_ptr<AnswerDataset> rooms =
-        intf_.HttpPost(config::endpoint("room"), {"k"}, {intf_.Key}, kLoadingText);
-    if (!alive) return;
-    ReadAnswer([&] {
-        rooms->First();
-        if (!rooms->Eof()) {
-            host_.CurrentRoomId = rooms->FieldByName("rid").AsString();
-            host_.CurrentRoomName = rooms->FieldByName("rname").AsString();
-            delete PanelNoService;
-            BoxRoomList->widget()->setMinimumSize(0, 0);
-        }
-        setHint(BoxRoomList, QStringLiteral("我的Quorvel(%1)").arg(rooms->RecordCount()));
-        for (int i = 1; !rooms->Eof(); ++i) {
-            addRoomTile(*rooms, position);
-            position.rx() += 375;
-            if (i % 2 == 0) position = QPoint(10, position.y() + 195);
-            rooms->Next();
-            QApplication::processEvents();
-            if (!alive) return;
-        }
-    });
-    if (!alive) return;
-    ShowPath();
+    rooms.First();
+    if (!rooms.Eof()) {
+        host_.CurrentRoomId = rooms.FieldByName("rid").AsString();
+        host_.CurrentRoomName = rooms.FieldByName("rname").AsString();
+        delete PanelNoService_;
+        BoxRoomList_->widget()->setMinimumSize(0, 0);
+    }
+    setHint(BoxRoomList_, QStringLiteral("我的Quorvel(%1)").arg(rooms.RecordCount()));
+    for (int i = 1; !rooms.Eof(); ++i) {
+        addRoomTile(rooms, position);
+        position.rx() += 375;
+        if (i % 2 == 0) position = QPoint(10, position.y() + 195);
+        rooms.Next();
+        QApplication::processEvents();
+        if (!ticket.current()) return;
+    }
 }
 
 void TcCatalogForm::addRoomTile(AnswerDataset& rooms, QPoint position) {
-    PlainPanel* tile = newTile(BoxRoomList, QRect(position, QSize(360, 180)), host_);
+    PlainPanel* tile = newTile(BoxRoomList_, QRect(position, QSize(360, 180)), host_);
     const ShowWhenBuilt showTile{tile};
     const QString name = fromGbk(rooms.FieldByName("rname").AsString());
     setHint(tile, name);
@@ -269,7 +268,7 @@ void TcCatalogForm::RoomButtonClick(QAbstractButton* Sender) {
     const QString roomName = hintOf(Sender->parentWidget());
     const QString roomId = hintOf(Sender);
     if (roomId.isEmpty()) {
-        messagebox::warning(QStringLiteral("(") + roomName +
+        widgets::warningBox(QStringLiteral("(") + roomName +
                             QStringLiteral(")服务已过期，请及时充值，或者联系 ") + config::contactAddress());
         return;
     }
@@ -279,34 +278,32 @@ void TcCatalogForm::RoomButtonClick(QAbstractButton* Sender) {
 }
 
 void TcCatalogForm::LoadCourses(const std::string& roomId) {
-    // Another room can be opened while this load waits for its answer or adds its tiles; then this load drops
-    // its answer and stops adding, so the box holds the tiles of the latest answer only.
-    const unsigned load = ++courseLoad_;
-    const QPointer<TcCatalogForm> alive(this);
-    const auto current = [&] { return alive && courseLoad_ == load; };
+    // Another room can be opened while this load waits for its answer or adds its tiles; its ticket then
+    // replaces this one, so the box holds the tiles of the latest answer only.
+    const RequestTicket ticket = intf_.ticketFor(*this, "courses");
+    ClearBox(BoxCourseList_);
+    pages_->setCurrentIndex(1);
+    BoxCourseList_->setFocus();
+    intf_.HttpPost(ticket, config::endpoint("catalog"), {"k", "rid"}, {intf_.Key, roomId}, kLoadingText,
+                   [this](AnswerDataset& courses, const RequestTicket& current) {
+                       ReadAnswer([&] { addCourseTiles(courses, current); });
+                       if (current.current()) ShowPath();
+                   });
+}
 
-    ClearBox(BoxCourseList);
-    PageControl1->setCurrentIndex(1);
-    BoxCourseList->setFocus();
+void TcCatalogForm::addCourseTiles(AnswerDataset& courses, const RequestTicket& ticket) {
     QPoint position(20, 10);
-    std::unique_ptr<AnswerDataset> courses =
-        intf_.HttpPost(config::endpoint("catalog"), {"k", "rid"}, {intf_.Key, roomId}, kLoadingText);
-    if (!current()) return;
-    ReadAnswer([&] {
-        courses->First();
-        setHint(BoxCourseList,
-                fromGbk(host_.CurrentRoomName) + QStringLiteral("(%1)").arg(courses->RecordCount()));
-        for (int i = 1; !courses->Eof(); ++i) {
-            addCourseTile(*courses, position);
-            position.rx() += 140;
-            if (i % 5 == 0) position = QPoint(20, position.y() + 205);
-            courses->Next();
-            QApplication::processEvents();
-            if (!current()) return;
-        }
-    });
-    if (!current()) return;
-    ShowPath();
+    courses.First();
+    setHint(BoxCourseList_,
+            fromGbk(host_.CurrentRoomName) + QStringLiteral("(%1)").arg(courses.RecordCount()));
+    for (int i = 1; !courses.Eof(); ++i) {
+        addCourseTile(courses, position);
+        position.rx() += 140;
+        if (i % 5 == 0) position = QPoint(20, position.y() + 205);
+        courses.Next();
+        QApplication::processEvents();
+        if (!ticket.current()) return;
+    }
 }
 
 void TcCatalogForm::addCourseTile(AnswerDataset& courses, QPoint position) {
@@ -316,7 +313,7 @@ void TcCatalogForm::addCourseTile(AnswerDataset& courses, QPoint position) {
                             fromGbk(courses.FieldByName("num").AsString()) + QStringLiteral(")");
     const std::string picture = courses.FieldByName("image").AsString();
 
-    PlainPanel* tile = newTile(BoxCourseList, QRect(position, QSize(120, 190)), host_);
+    PlainPanel* tile = newTile(BoxCourseList_, QRect(position, QSize(120, 190)), host_);
     setTag(tile, id);
     setHint(tile, caption);
     // The count at the end is what a learner reads to choose, so a caption that does not fit the tile shows
@@ -344,19 +341,27 @@ void TcCatalogForm::ClearBox(QScrollArea* Box) {
 }
 
 void TcCatalogForm::ShowPath() {
-    const int page = PageControl1->currentIndex();
-    QString path = hintOf(BoxRoomList);
-    if (page >= 1) path += QStringLiteral(" -> ") + hintOf(BoxCourseList);
+    const int page = pages_->currentIndex();
+    QString path = hintOf(BoxRoomList_);
+    if (page >= 1) path += QStringLiteral(" -> ") + hintOf(BoxCourseList_);
     if (page >= 2) path += QStringLiteral(" -> ") + ListCatalogHint();
     host_.setPathText(path);
 }
 
-void TcCatalogForm::Label2Click() {
+bool TcCatalogForm::stepBack() {
+    const int page = pages_->currentIndex();
+    if (page <= 0) return false;
+    pages_->setCurrentIndex(page - 1);
+    ShowPath();
+    return true;
+}
+
+void TcCatalogForm::openJoinPage() {
     platform::desktop().openUrl((config::webSiteAddress() + QStringLiteral("/cloudlist.html")).toStdString());
 }
 
 bool TcCatalogForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && watched == BoxCourseList->viewport()) {
+    if (event->type() == QEvent::Wheel && watched == BoxCourseList_->viewport()) {
         BoxCourseListMouseWheel(static_cast<QWheelEvent*>(event));
         return true;
     }
@@ -365,7 +370,7 @@ bool TcCatalogForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TcCatalogForm::BoxCourseListMouseWheel(QWheelEvent* event) {
     const int turn = event->angleDelta().y();
-    QScrollBar* bar = BoxCourseList->verticalScrollBar();
+    QScrollBar* bar = BoxCourseList_->verticalScrollBar();
     if (turn > 0) bar->setValue(bar->value() - kWheelStep);
     if (turn < 0) bar->setValue(bar->value() + kWheelStep);
 }

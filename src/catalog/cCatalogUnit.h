@@ -4,9 +4,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
+#include <vector>
 
 class AnswerDataset;
+class RequestTicket;
 class TcIntf;
 class CatalogList;
 class CatalogTree;
@@ -34,42 +37,50 @@ public:
 
     // Writes the path of the active page into the host's path label.
     void ShowPath();
-    // Frees every tile of a box, from the last to the first.
-    void ClearBox(QScrollArea* Box);
 
     // The title of page 2, the last part of its path, also shown as the list's tooltip.
     QString ListCatalogHint() const;
     void setListCatalogHint(const QString& hint);
     // Names a search's hits (the keyword as typed) as the title of page 2, before they are asked for.
     void showSearchTitle(const QString& keyword);
-
-    void RoomButtonClick(QAbstractButton* Sender);
-    void CourseButtonClick(QAbstractButton* Sender);
-    void Label2Click();
-    // Fills the list with the items of a course, given its id as decimal text.
-    void LoadCourseItems(const std::string& courseId);
-    void TreeViewClick();
-    void ListCatalogDblClick();
-
-    QStackedWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QScrollArea* BoxRoomList = nullptr;
-    QScrollArea* BoxCourseList = nullptr;
-    // Removed for good, with its picture and labels, once a room answer holds a row.
-    QPointer<PlainPanel> PanelNoService;
-    QPointer<QLabel> Image1;
-    QPointer<QLabel> Label1;
-    QPointer<LinkLabel> Label2;
-    CatalogTree* TreeView = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    CatalogList* ListCatalog = nullptr;
+    // Turns to page 2, the tree and the items.
+    void showCatalogPage();
+    // Replaces the items of page 2 with those of one answer, then runs `filled` (see CatalogList::Load).
+    void loadItems(const std::string& url, const std::vector<std::string>& names,
+                   const std::vector<std::string>& values, const QString& busyText,
+                   const std::function<void()>& filled = {});
+    // Back one page, with the path; false on the first page, which has none before it.
+    bool stepBack();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void RoomButtonClick(QAbstractButton* Sender);
+    void CourseButtonClick(QAbstractButton* Sender);
+    void openJoinPage();
+    // Fills the list with the items of a course, given its id as decimal text, and then the path.
+    void LoadCourseItems(const std::string& courseId);
+    void TreeViewClick();
+    void ListCatalogDblClick();
+
+    QStackedWidget* pages_ = nullptr;
+    QWidget* roomsPage_ = nullptr;
+    QWidget* coursesPage_ = nullptr;
+    QWidget* catalogPage_ = nullptr;
+    QScrollArea* BoxRoomList_ = nullptr;
+    QScrollArea* BoxCourseList_ = nullptr;
+    // Removed for good, with its picture and labels, once a room answer holds a row.
+    QPointer<PlainPanel> PanelNoService_;
+    QPointer<QLabel> noServicePicture_;
+    QPointer<QLabel> noServiceText_;
+    QPointer<LinkLabel> joinLink_;
+    CatalogTree* TreeView_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    CatalogList* ListCatalog_ = nullptr;
+
+    // Frees every tile of a box, from the last to the first.
+    void ClearBox(QScrollArea* Box);
     void buildRoomPage();
     void buildCoursePage();
     void buildCatalogPage();
@@ -78,16 +89,13 @@ private:
     void LoadRooms();
     void LoadCourses(const std::string& roomId);
     void LoadFreeTrial();
+    void addRoomTiles(AnswerDataset& rooms, const RequestTicket& ticket);
     void addRoomTile(AnswerDataset& rooms, QPoint position);
+    void addCourseTiles(AnswerDataset& courses, const RequestTicket& ticket);
     void addCourseTile(AnswerDataset& courses, QPoint position);
 
     void BoxCourseListMouseWheel(QWheelEvent* event);
 
     CatalogHost& host_;
     TcIntf& intf_;
-    // Counts course page loads; a load that finds a newer number after it waited drops its answer.
-    unsigned courseLoad_ = 0;
 };
-
-// The single instance, made once after sign-in.
-extern TcCatalogForm* cCatalogForm;

@@ -16,7 +16,7 @@
 
 // Small helpers for windows laid out control by control at fixed places, each control named as the
 // tests and the layout tables know it.
-namespace controls {
+namespace widgets {
 
 template <class Widget> Widget* place(Widget* widget, const char* name, QRect geometry) {
     widget->setObjectName(QLatin1String(name));
@@ -55,7 +55,7 @@ inline QFrame* filledPanel(QWidget* parent, const char* name, QRect geometry, co
 // A decorating picture at its own size, its top left corner at `at`.
 inline QLabel* picture(QWidget* parent, const char* name, QPoint at, const QPixmap& pixmap) {
     QLabel* made = place(new QLabel(parent), name, {at, pixmap.size()});
-    readers::hideDecoration(made);
+    widgets::hideDecoration(made);
     made->setPixmap(pixmap);
     return made;
 }
@@ -86,4 +86,4 @@ inline QToolButton* iconButton(QWidget* parent, const char* name, QRect geometry
     return button;
 }
 
-} // namespace controls
+} // namespace widgets

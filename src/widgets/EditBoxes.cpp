@@ -1,6 +1,8 @@
 #include "widgets/EditBoxes.h"
 
-namespace controls {
+#include "widgets/ReaderNames.h"
+
+namespace widgets {
 
 void PlainLineEdit::focusInEvent(QFocusEvent* event) {
     const bool hadSelection = hasSelectedText();
@@ -8,9 +10,14 @@ void PlainLineEdit::focusInEvent(QFocusEvent* event) {
     if (!hadSelection) deselect();
 }
 
+NamedListBox::NamedListBox(const QString& readerName, QWidget* parent) : QComboBox(parent) {
+    widgets::installReaderInterfaces();
+    setAccessibleName(readerName);
+}
+
 void hideAsPassword(QLineEdit* box) {
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 }
 
-} // namespace controls
+} // namespace widgets

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace controls {
+namespace widgets {
 namespace {
 
 class EnterClicks : public QObject {
@@ -78,4 +78,4 @@ void clickOnEnter(QAbstractButton* button) {
     button->installEventFilter(new EnterClicks(button));
 }
 
-} // namespace controls
+} // namespace widgets

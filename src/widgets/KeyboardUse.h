@@ -5,7 +5,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace controls {
+namespace widgets {
 
 // Enter clicks the button while it has the keyboard focus, as Space does.
 void clickOnEnter(QAbstractButton* button);
@@ -13,4 +13,4 @@ void clickOnEnter(QAbstractButton* button);
 // Runs `action` when Alt is pressed and released alone in `window`, as a menu bar opens on Alt.
 void onAltAlone(QWidget* window, std::function<void()> action);
 
-} // namespace controls
+} // namespace widgets

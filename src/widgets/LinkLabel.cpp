@@ -9,7 +9,7 @@
 
 LinkLabel::LinkLabel(const QString& text, const QFont& font, QWidget* parent)
     : QLabel(text, parent), restingFont_(font) {
-    readers::install();
+    widgets::installReaderInterfaces();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setHot(false);

@@ -5,20 +5,20 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace messagebox {
+namespace widgets {
 namespace {
 
 bool recording = false;
-std::function<void(const Shown&)> recordObserver;
-std::vector<Shown> recorded;
+std::function<void(const ShownMessage&)> recordObserver;
+std::vector<ShownMessage> recorded;
 
-QMessageBox::Icon qtIcon(Icon icon) {
+QMessageBox::Icon qtIcon(MessageIcon icon) {
     switch (icon) {
-    case Icon::Information:
+    case MessageIcon::Information:
         return QMessageBox::Information;
-    case Icon::Warning:
+    case MessageIcon::Warning:
         return QMessageBox::Warning;
-    case Icon::Error:
+    case MessageIcon::Error:
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
@@ -26,8 +26,8 @@ QMessageBox::Icon qtIcon(Icon icon) {
 
 } // namespace
 
-void show(Icon icon, const QString& text, const QString& caption) {
-    Shown shown{caption.isEmpty() ? widgets::applicationTitle() : caption, text, icon};
+void showMessageBox(MessageIcon icon, const QString& text, const QString& caption) {
+    ShownMessage shown{caption.isEmpty() ? applicationTitle() : caption, text, icon};
     if (recording) {
         recorded.push_back(shown);
         if (recordObserver) recordObserver(shown);
@@ -38,14 +38,14 @@ void show(Icon icon, const QString& text, const QString& caption) {
     box.exec();
 }
 
-void startRecording(std::function<void(const Shown&)> observer) {
+void recordMessageBoxes(std::function<void(const ShownMessage&)> observer) {
     recording = true;
     recordObserver = std::move(observer);
     recorded.clear();
 }
 
-std::vector<Shown> takeRecorded() {
+std::vector<ShownMessage> takeRecordedMessageBoxes() {
     return std::exchange(recorded, {});
 }
 
-} // namespace messagebox
+} // namespace widgets

@@ -6,30 +6,30 @@
 
 // Every modal message box of the client goes through here, so tests can record what the learner would read
 // instead of blocking on a dialog.
-namespace messagebox {
+namespace widgets {
 
-enum class Icon { Information, Warning, Error };
+enum class MessageIcon { Information, Warning, Error };
 
-struct Shown {
+struct ShownMessage {
     QString caption;
     QString text;
-    Icon icon;
+    MessageIcon icon;
 };
 
 // A modal box with an OK button. The caption defaults to the application title.
-void show(Icon icon, const QString& text, const QString& caption = {});
-inline void warning(const QString& text, const QString& caption = {}) {
-    show(Icon::Warning, text, caption);
+void showMessageBox(MessageIcon icon, const QString& text, const QString& caption = {});
+inline void warningBox(const QString& text, const QString& caption = {}) {
+    showMessageBox(MessageIcon::Warning, text, caption);
 }
-inline void error(const QString& text, const QString& caption = {}) {
-    show(Icon::Error, text, caption);
+inline void errorBox(const QString& text, const QString& caption = {}) {
+    showMessageBox(MessageIcon::Error, text, caption);
 }
-inline void information(const QString& text, const QString& caption = {}) {
-    show(Icon::Information, text, caption);
+inline void informationBox(const QString& text, const QString& caption = {}) {
+    showMessageBox(MessageIcon::Information, text, caption);
 }
 
 // Tests: from now on boxes are recorded and return at once; `observer`, when given, runs at each box.
-void startRecording(std::function<void(const Shown&)> observer = {});
-std::vector<Shown> takeRecorded();
+void recordMessageBoxes(std::function<void(const ShownMessage&)> observer = {});
+std::vector<ShownMessage> takeRecordedMessageBoxes();
 
-} // namespace messagebox
+} // namespace widgets

@@ -16,6 +16,8 @@ QFont withFallbacks(const QStringList& preferred, int pixelSize) {
 
 } // namespace
 
+namespace widgets {
+
 QFont songFont(int pixelSize) {
     return withFallbacks({QStringLiteral("SimSun"), QStringLiteral("宋体")}, pixelSize);
 }
@@ -24,3 +26,5 @@ QFont kaiFont(int pixelSize) {
     return withFallbacks(
         {QStringLiteral("KaiTi_GB2312"), QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi")}, pixelSize);
 }
+
+} // namespace widgets

@@ -21,7 +21,7 @@ constexpr int kCursorStepMs = 100;
 
 QLabel* makeTextLabel(QWidget* parent, QPoint at, const QColor& colour) {
     auto* label = new QLabel(parent);
-    QFont font = songFont(17);
+    QFont font = widgets::songFont(17);
     font.setBold(true);
     font.setItalic(true);
     label->setFont(font);
@@ -45,38 +45,38 @@ TcProcessForm::TcProcessForm(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(378, 64);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(0, 0, 378, 64);
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setLineWidth(2);
-    Panel2->setAutoFillBackground(true);
-    QPalette palette = Panel2->palette();
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("Panel2"));
+    panel_->setGeometry(0, 0, 378, 64);
+    panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel_->setLineWidth(2);
+    panel_->setAutoFillBackground(true);
+    QPalette palette = panel_->palette();
     palette.setColor(QPalette::Window, QColor(0xFD, 0xFD, 0xFD));
-    Panel2->setPalette(palette);
-    Panel2->installEventFilter(this);
+    panel_->setPalette(palette);
+    panel_->installEventFilter(this);
 
     // The light grey copy lies one pixel above the black text and behind it: a light edge on the letters.
-    Label2 = makeTextLabel(Panel2, {61, 21}, QColor(0xCD, 0xCD, 0xCD));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    readers::hideDecoration(Label2);
-    Label1 = makeTextLabel(Panel2, {61, 22}, Qt::black);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->installEventFilter(this);
+    textShadow_ = makeTextLabel(panel_, {61, 21}, QColor(0xCD, 0xCD, 0xCD));
+    textShadow_->setObjectName(QStringLiteral("Label2"));
+    widgets::hideDecoration(textShadow_);
+    text_ = makeTextLabel(panel_, {61, 22}, Qt::black);
+    text_->setObjectName(QStringLiteral("Label1"));
+    text_->installEventFilter(this);
     setText(QStringLiteral("正在缓冲，请稍后..."));
 
-    Image2 = new QLabel(Panel2);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    readers::hideDecoration(Image2);
-    Image2->setGeometry(2, 5, 50, 50);
-    Image2->setAttribute(Qt::WA_TranslucentBackground);
+    animation_ = new QLabel(panel_);
+    animation_->setObjectName(QStringLiteral("Image2"));
+    widgets::hideDecoration(animation_);
+    animation_->setGeometry(2, 5, 50, 50);
+    animation_->setAttribute(Qt::WA_TranslucentBackground);
     for (int i = 0; i < 8; ++i)
         animationFrames_.push_back(art::picture(QStringLiteral("busy-%1.png").arg(i)));
-    Image2->setPixmap(animationFrames_.front());
+    animation_->setPixmap(animationFrames_.front());
     animationTimer_.setInterval(kAnimationStepMs);
     connect(&animationTimer_, &QTimer::timeout, this, [this] {
         animationFrame_ = (animationFrame_ + 1) % static_cast<int>(animationFrames_.size());
-        Image2->setPixmap(animationFrames_[animationFrame_]);
+        animation_->setPixmap(animationFrames_[animationFrame_]);
     });
     animationTimer_.start();
 
@@ -92,14 +92,14 @@ void TcProcessForm::FormCreate() {
         cursorFrame_ = (cursorFrame_ + 1) % static_cast<int>(cursorFrames_.size());
         QGuiApplication::changeOverrideCursor(cursorFrames_[cursorFrame_]);
     });
-    if (const QCursor* current = QGuiApplication::overrideCursor()) SavedCursor = *current;
+    if (const QCursor* current = QGuiApplication::overrideCursor()) SavedCursor_ = *current;
 }
 
 void TcProcessForm::setText(const QString& text) {
-    Label1->setText(text);
-    Label1->adjustSize();
-    Label2->setText(Label1->text());
-    Label2->adjustSize();
+    text_->setText(text);
+    text_->adjustSize();
+    textShadow_->setText(text_->text());
+    textShadow_->adjustSize();
 }
 
 void TcProcessForm::showCentred() {
@@ -123,18 +123,10 @@ void TcProcessForm::restoreCursor() {
     busyCursorShown_ = false;
 }
 
-void TcProcessForm::Panel1Click() {
-    hide();
-}
-
-void TcProcessForm::Label1Click() {
-    hide();
-}
-
 bool TcProcessForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == Panel2) Panel1Click();
-        if (watched == Label1) Label1Click();
+        // A click on the window or its text puts it away.
+        if (watched == panel_ || watched == text_) hide();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -153,7 +145,7 @@ void ShowProcess(unsigned char mode, const QString& text) {
         QCoreApplication::processEvents();
         form.show();
         form.setCursor(form.cursorFrames_.front());
-        form.Panel2->setCursor(form.cursorFrames_.front());
+        form.panel_->setCursor(form.cursorFrames_.front());
         form.setBusyCursor();
         break;
     case 1:

@@ -22,23 +22,20 @@ public:
     // 2: show or update; any other mode only makes sure the window exists.
     friend void ShowProcess(unsigned char mode, const QString& text);
 
-    QFrame* Panel2 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Image2 = nullptr;
-
-    // The cursor in force when the window was created; every mode 1 goes back to it.
-    std::optional<QCursor> SavedCursor;
-
     bool busyCursorShown() const { return busyCursorShown_; }
-
-    void Panel1Click();
-    void Label1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QFrame* panel_ = nullptr;
+    QLabel* textShadow_ = nullptr;
+    QLabel* text_ = nullptr;
+    QLabel* animation_ = nullptr;
+
+    // The cursor in force when the window was created; every mode 1 goes back to it.
+    std::optional<QCursor> SavedCursor_;
+
     void FormCreate();
     void setText(const QString& text);
     void showCentred();

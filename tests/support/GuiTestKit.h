@@ -6,12 +6,38 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace guitest {
+
+template <class Window> const QObject* asObject(const Window& window) {
+    if constexpr (std::is_base_of_v<QObject, Window>)
+        return &window;
+    else
+        return &*window;
+}
+
+// The control below `window` that carries `name`, the name the layout tables give it, or nullptr. Windows
+// keep their controls to themselves; a test finds them by those names, as a reader of the tables would.
+template <class Control, class Window> Control* maybeNamed(const Window& window, const char* name) {
+    const QObject* parent = asObject(window);
+    return parent ? parent->findChild<Control*>(QLatin1String(name)) : nullptr;
+}
+
+// The same, for a control that is there: a missing one ends the test run with its name.
+template <class Control, class Window> Control* named(const Window& window, const char* name) {
+    Control* found = maybeNamed<Control>(window, name);
+    if (!found)
+        qFatal("no %s named %s below %s", Control::staticMetaObject.className(), name,
+               asObject(window) ? qPrintable(asObject(window)->objectName()) : "nothing");
+    return found;
+}
 
 // Runs `action` from inside the modal loop of the first window of type Window that becomes the active modal
 // window. The returned watcher can be deleted to give up waiting.
@@ -36,15 +62,37 @@ public:
         opened.push_back(QString::fromStdString(address));
     }
     bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
-        started.push_back({QString::fromStdString(path.string())});
+        Start start{QString::fromStdString(path.string()), {}};
         for (const std::string& argument : arguments)
-            started.back() << QString::fromStdString(argument);
+            start.arguments << QString::fromStdString(argument);
+        started.push_back(start);
         return true;
     }
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
     std::vector<QString> opened;
-    // Each start as the program's path followed by its arguments.
-    std::vector<QStringList> started;
+    std::vector<Start> started;
 };
+
+// The rows of a layout table: each control by its name, with its place. A label takes the width of its text,
+// so its place is given as a point (an empty rectangle there) and only its position is checked.
+inline void addPlaceRows(std::initializer_list<std::pair<const char*, QRect>> places) {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+    for (const auto& [name, place] : places)
+        QTest::newRow(name) << QString::fromLatin1(name) << place;
+}
+
+inline void checkPlace(const QWidget& window, const QString& control, const QRect& place) {
+    const auto* widget = window.findChild<QWidget*>(control);
+    QVERIFY2(widget, qPrintable(control));
+    if (place.isEmpty())
+        QCOMPARE(widget->pos(), place.topLeft());
+    else
+        QCOMPARE(widget->geometry(), place);
+}
 
 // The command line the application object sees: QCoreApplication::arguments() reads it anew on every call,
 // so a test can change the arguments after the application has been created.

@@ -85,6 +85,13 @@ def client_application():
     return None
 
 
+def client_windows():
+    app = client_application()
+    if app is None:
+        return []
+    return [app.getChildAtIndex(i) for i in range(app.childCount) if app.getChildAtIndex(i) is not None]
+
+
 def window_of(role):
     app = client_application()
     if app is None:
@@ -134,6 +141,16 @@ def main():
             main_window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.endswith(")")
             and n.name != "初中数学同步课堂"))
         check_all_named(main_window, "main window, courses")
+
+        # The tray icon, docked into the XEmbed tray, is a button of the client's named for it.
+        def tray_icon():
+            return next((window for window in client_windows()
+                         if window.getRole() == pyatspi.ROLE_PUSH_BUTTON and window.name == TITLE), None)
+        deadline = time.monotonic() + 10.0
+        while tray_icon() is None and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if tray_icon() is None:
+            fail(f"no tray icon among the client's windows {[(w.getRoleName(), w.name) for w in client_windows()]}")
     finally:
         client.kill()
         client.wait()

@@ -34,14 +34,14 @@ class ClientServiceTest : public QObject {
 
 private slots:
     void initTestCase() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         service = std::make_unique<ServiceProcess>(std::vector<std::string>{"--min-version", "1.0.0.2"});
         QVERIFY(!service->address().empty());
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->address()));
         intf = std::make_unique<TcIntf>(requestFeedback);
     }
 
-    void cleanup() { QVERIFY(messagebox::takeRecorded().empty()); }
+    void cleanup() { QVERIFY(widgets::takeRecordedMessageBoxes().empty()); }
 
     void loginAnswers_data() {
         QTest::addColumn<QString>("version");

@@ -1,5 +1,6 @@
 // The real windows against the real demo service: a learner signs in through the login window and the
 // catalog shows the learner's rooms.
+#include "ClientWindows.h"
 #include "GuiTestKit.h"
 #include "ServiceProcess.h"
 #include "app/WindowRequestFeedback.h"
@@ -18,7 +19,7 @@ class ClientWindowTest : public QObject {
 
 private slots:
     void signsInAndListsTheRooms() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         guitest::RecordingDesktop desktop;
         platform::setDesktop(&desktop);
         ServiceProcess service;
@@ -28,21 +29,23 @@ private slots:
         TcIntf intf{requestFeedback};
 
         guitest::whenModal<TcLoginForm>([](TcLoginForm& login) {
-            login.eUser->setText(QStringLiteral("  demo1 "));
-            login.ePasswd->setText(QStringLiteral("demo1pw"));
-            QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
+            guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("  demo1 "));
+            guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("demo1pw"));
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonOk"), Qt::LeftButton);
         });
         {
             TcMainForm mainForm(intf);
             QVERIFY(!mainForm.Terminated());
             QCOMPARE(intf.Status, std::string("0"));
             QVERIFY(!intf.Key.empty());
-            QVERIFY(cCatalogForm);
-            QCOMPARE(mainForm.LabelMyInfo->text(), QStringLiteral("我的Quorvel(2)"));
-            QCOMPARE(mainForm.LabelUserBaseInfo->text(), QStringLiteral("demo1,欢迎来到Quorvel！"));
+            QVERIFY(guitest::catalogWindow());
+            QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(),
+                     QStringLiteral("我的Quorvel(2)"));
+            QCOMPARE(guitest::named<QLabel>(mainForm, "LabelUserBaseInfo")->text(),
+                     QStringLiteral("demo1,欢迎来到Quorvel！"));
             QVERIFY(!mainForm.CurrentRoomId.empty());
         }
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         platform::setDesktop(nullptr);
     }
 };

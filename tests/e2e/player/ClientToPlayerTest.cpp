@@ -50,7 +50,7 @@ class ClientToPlayerTest : public QObject {
 
 private slots:
     void theHandedLessonPlays() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         ServiceProcess service;
         QVERIFY(!service.address().empty());
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service.address()));
@@ -76,7 +76,7 @@ private slots:
         const qint64 first = keptPosition(lesson);
         QTRY_VERIFY_WITH_TIMEOUT(keptPosition(lesson) > first, 30000);
 
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         desktop.player.kill();
         desktop.player.waitForFinished();
         platform::setDesktop(nullptr);

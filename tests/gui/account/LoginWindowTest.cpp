@@ -61,10 +61,10 @@ class LoginWindowTest : public QObject {
     }
 
     void signIn(const QString& user, const QString& password, bool remember) {
-        login->eUser->setText(user);
-        login->ePasswd->setText(password);
-        login->ecRememberPassword->setChecked(remember);
-        QTest::mouseClick(login->ButtonOk, Qt::LeftButton);
+        guitest::named<QLineEdit>(login, "eUser")->setText(user);
+        guitest::named<QLineEdit>(login, "ePasswd")->setText(password);
+        guitest::named<QCheckBox>(login, "ecRememberPassword")->setChecked(remember);
+        QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonOk"), Qt::LeftButton);
     }
 
 private slots:
@@ -82,7 +82,7 @@ private slots:
         login = std::make_unique<TcLoginForm>(*host, *intf);
         login->show();
         QCoreApplication::sendPostedEvents(login.get());
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
         recordingDesktop.opened.clear();
     }
 
@@ -100,9 +100,10 @@ private slots:
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].formFields(),
                  (Fields{{"version", QVL_TEST_VERSION}, {"user", "alice"}, {"passwd", "pw 1"}}));
-        QCOMPARE(login->eUser->text(), QStringLiteral("alice"));
-        QCOMPARE(login->ePasswd->text(), QStringLiteral("pw 1"));
-        QCOMPARE(cProcessForm()->Label1->text(), QStringLiteral("alice正在登录，请稍后..."));
+        QCOMPARE(guitest::named<QLineEdit>(login, "eUser")->text(), QStringLiteral("alice"));
+        QCOMPARE(guitest::named<QLineEdit>(login, "ePasswd")->text(), QStringLiteral("pw 1"));
+        QCOMPARE(guitest::named<QLabel>(cProcessForm(), "Label1")->text(),
+                 QStringLiteral("alice正在登录，请稍后..."));
         QCOMPARE(intf->Status, std::string("0"));
         QCOMPARE(intf->DisplayName, gbkOf("张三"));
         QCOMPARE(intf->Key, std::string("KEY1"));
@@ -111,7 +112,7 @@ private slots:
         QCOMPARE(login->result(), int(QDialog::Accepted));
         QVERIFY(!login->isVisible());
         QCOMPARE(host->writes, kForgotten);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void answersThatKeepTheWindowOpen_data() {
@@ -154,11 +155,11 @@ private slots:
         QVERIFY(login->isVisible());
         QCOMPARE(intf->Status, status.toStdString());
         QVERIFY(intf->Key.empty());
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), warning.isEmpty() ? 0u : 1u);
         if (!warning.isEmpty()) {
             QCOMPARE(shown[0].text, warning);
-            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+            QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         }
         QCOMPARE(host->writes, kRemembered);
     }
@@ -168,7 +169,7 @@ private slots:
         host->refuseWrites = true;
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
         QCOMPARE(host->errors, std::vector<std::string>{"Unable to write to /settings/qvlProjects.ini"});
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
         QVERIFY(login->isVisible());
         host->refuseWrites = false;
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), false);
@@ -190,10 +191,10 @@ private slots:
         QFETCH(QString, userShown);
         intf->Status = "stale";
         signIn(user, password, true);
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户名，口令不能为空，请输入。"));
-        QCOMPARE(login->eUser->text(), userShown);
+        QCOMPARE(guitest::named<QLineEdit>(login, "eUser")->text(), userShown);
         QVERIFY(service->requests().empty());
         QVERIFY(host->writes.empty());
         QCOMPARE(intf->Status, std::string("stale"));
@@ -210,8 +211,8 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, requests);
         answerLogin(loginAnswer({"status"}, {"1"}));
-        login->eUser->setText(QStringLiteral("alice"));
-        login->ePasswd->setText(QStringLiteral("pw1"));
+        guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+        guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
         QTest::keyClick(login->findChild<QLineEdit*>(box), Qt::Key_Return);
         QCOMPARE(int(service->requestsTo("/v1/login").size()), requests);
         QVERIFY(login->isVisible());
@@ -223,15 +224,16 @@ private slots:
         int shown = 0;
         guitest::whenModal<TcNewVersionForm>([&](TcNewVersionForm& window) {
             ++shown;
-            QCOMPARE(window.pCurrVersion->text(), QStringLiteral(QVL_TEST_VERSION));
-            QCOMPARE(window.pNewVersion->text(), QStringLiteral("1.0.0.9"));
+            QCOMPARE(guitest::named<QLabel>(window, "pCurrVersion")->text(),
+                     QStringLiteral(QVL_TEST_VERSION));
+            QCOMPARE(guitest::named<QLabel>(window, "pNewVersion")->text(), QStringLiteral("1.0.0.9"));
             QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel云客户端"));
             QCOMPARE(host->styled, std::vector<QWidget*>{&window});
             QVERIFY(host->writes.empty());
-            QTest::mouseClick(window.ButtonDownload, Qt::LeftButton);
-            QTest::mouseClick(window.ButtonDownload, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
             QVERIFY(window.isVisible());
-            QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "SpeedButton2"), Qt::LeftButton);
         });
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
 
@@ -248,7 +250,7 @@ private slots:
         signIn(QStringLiteral("alice"), QStringLiteral("pw1"), true);
         QCOMPARE(shown, 2);
         QVERIFY(login->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void newVersionWindowNeedsBothFields_data() {
@@ -271,17 +273,17 @@ private slots:
         delete watcher;
         QCOMPARE(shown, 0);
         QVERIFY(login->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         QCOMPARE(host->writes, kForgotten);
     }
 
     void freeTrialSendsAndStoresNothing() {
         intf->Key = "OLD";
         intf->Password = "kept";
-        login->eUser->setText(QStringLiteral("alice"));
-        login->ePasswd->setText(QStringLiteral("pw1"));
-        login->ecRememberPassword->setChecked(true);
-        QTest::mouseClick(login->SpeedButton1, Qt::LeftButton);
+        guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+        guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+        guitest::named<QCheckBox>(login, "ecRememberPassword")->setChecked(true);
+        QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton1"), Qt::LeftButton);
 
         QVERIFY(service->requests().empty());
         QVERIFY(host->writes.empty());
@@ -337,7 +339,7 @@ private slots:
         QVERIFY(intf->User.empty());
         QCOMPARE(login->result(), int(QDialog::Rejected));
         QVERIFY(!login->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         QCOMPARE(service->requests().size(), 1u);
         // The attempt itself was made, so its choice is stored as for any attempt.
         QCOMPARE(host->writes, kRemembered);
@@ -394,56 +396,57 @@ private slots:
     }
 
     void controlsAtTheirPlaces_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("place");
-        const std::pair<const char*, QRect> places[] = {{"PanelClient", {0, 0, 641, 481}},
-                                                        {"ImageClient", {2, 2, 640, 480}},
-                                                        {"eUIStyle", {409, 249, 180, 24}},
-                                                        {"eUser", {409, 279, 180, 24}},
-                                                        {"ePasswd", {409, 310, 180, 24}},
-                                                        {"ecRememberPassword", {408, 343, 15, 16}},
-                                                        {"ButtonOk", {366, 365, 100, 30}},
-                                                        {"SpeedButton2", {487, 365, 101, 30}},
-                                                        {"SpeedButton1", {487, 411, 100, 30}},
-                                                        {"SpeedButton3", {589, 11, 22, 18}},
-                                                        {"ButtonClose", {613, 11, 22, 18}},
-                                                        // Labels take the width of their text.
-                                                        {"Label6", {342, 161, 0, 0}},
-                                                        {"Label4", {414, 161, 0, 0}},
-                                                        {"Label7", {484, 161, 0, 0}},
-                                                        {"Label5", {548, 161, 0, 0}},
-                                                        {"Label8", {344, 254, 0, 0}},
-                                                        {"Label1", {338, 285, 0, 0}},
-                                                        {"Label2", {368, 316, 0, 0}},
-                                                        {"Label3", {432, 344, 0, 0}}};
-        for (const auto& [name, place] : places)
-            QTest::newRow(name) << QString::fromLatin1(name) << place;
+        guitest::addPlaceRows({{"PanelClient", {0, 0, 641, 481}},
+                               {"ImageClient", {2, 2, 640, 480}},
+                               {"eUIStyle", {409, 249, 180, 24}},
+                               {"eUser", {409, 279, 180, 24}},
+                               {"ePasswd", {409, 310, 180, 24}},
+                               {"ecRememberPassword", {408, 343, 15, 16}},
+                               {"ButtonOk", {366, 365, 100, 30}},
+                               {"SpeedButton2", {487, 365, 101, 30}},
+                               {"SpeedButton1", {487, 411, 100, 30}},
+                               {"SpeedButton3", {589, 11, 22, 18}},
+                               {"ButtonClose", {613, 11, 22, 18}},
+                               // Labels take the width of their text.
+                               {"Label6", {342, 161, 0, 0}},
+                               {"Label4", {414, 161, 0, 0}},
+                               {"Label7", {484, 161, 0, 0}},
+                               {"Label5", {548, 161, 0, 0}},
+                               {"Label8", {344, 254, 0, 0}},
+                               {"Label1", {338, 285, 0, 0}},
+                               {"Label2", {368, 316, 0, 0}},
+                               {"Label3", {432, 344, 0, 0}}});
     }
 
     void controlsAtTheirPlaces() {
         QFETCH(QString, control);
         QFETCH(QRect, place);
         QCOMPARE(login->size(), QSize(641, 481));
-        auto* widget = login->findChild<QWidget*>(control);
-        QVERIFY(widget);
-        if (place.isEmpty())
-            QCOMPARE(widget->pos(), place.topLeft());
-        else
-            QCOMPARE(widget->geometry(), place);
+        guitest::checkPlace(*login, control, place);
     }
 
     void boxesAndKeyboardOrder() {
-        QCOMPARE(login->eUser->maxLength(), 50);
-        QCOMPARE(login->ePasswd->maxLength(), 50);
-        QCOMPARE(login->ePasswd->echoMode(), QLineEdit::Password);
-        QCOMPARE(login->eUIStyle->count(), 1);
-        QCOMPARE(login->eUIStyle->currentText(), QStringLiteral("彩版 (丰富多彩)"));
+        QCOMPARE(guitest::named<QLineEdit>(login, "eUser")->maxLength(), 50);
+        QCOMPARE(guitest::named<QLineEdit>(login, "ePasswd")->maxLength(), 50);
+        QCOMPARE(guitest::named<QLineEdit>(login, "ePasswd")->echoMode(), QLineEdit::Password);
+        QCOMPARE(guitest::named<QComboBox>(login, "eUIStyle")->count(), 1);
+        QCOMPARE(guitest::named<QComboBox>(login, "eUIStyle")->currentText(),
+                 QStringLiteral("彩版 (丰富多彩)"));
         QVERIFY(login->windowFlags() & Qt::FramelessWindowHint);
-        const QWidget* expected[] = {login->eUser,        login->ePasswd,  login->ecRememberPassword,
-                                     login->eUIStyle,     login->ButtonOk, login->SpeedButton2,
-                                     login->SpeedButton1, login->Label6,   login->Label4,
-                                     login->Label7,       login->Label5,   login->SpeedButton3,
-                                     login->ButtonClose,  login->eUser};
+        const QWidget* expected[] = {guitest::named<QLineEdit>(login, "eUser"),
+                                     guitest::named<QLineEdit>(login, "ePasswd"),
+                                     guitest::named<QCheckBox>(login, "ecRememberPassword"),
+                                     guitest::named<QComboBox>(login, "eUIStyle"),
+                                     guitest::named<QToolButton>(login, "ButtonOk"),
+                                     guitest::named<QToolButton>(login, "SpeedButton2"),
+                                     guitest::named<QToolButton>(login, "SpeedButton1"),
+                                     guitest::named<QLabel>(login, "Label6"),
+                                     guitest::named<QLabel>(login, "Label4"),
+                                     guitest::named<QLabel>(login, "Label7"),
+                                     guitest::named<QLabel>(login, "Label5"),
+                                     guitest::named<QToolButton>(login, "SpeedButton3"),
+                                     guitest::named<QToolButton>(login, "ButtonClose"),
+                                     guitest::named<QLineEdit>(login, "eUser")};
         for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
             QWidget* next = expected[i]->nextInFocusChain();
             while (next->focusPolicy() == Qt::NoFocus)
@@ -456,12 +459,12 @@ private slots:
     // box.
     void pickingTheStyleMovesToTheUserBox() {
         QApplication::setActiveWindow(login.get());
-        login->ePasswd->setFocus();
-        login->eUIStyle->showPopup();
-        QAbstractItemView* list = login->eUIStyle->view();
+        guitest::named<QLineEdit>(login, "ePasswd")->setFocus();
+        guitest::named<QComboBox>(login, "eUIStyle")->showPopup();
+        QAbstractItemView* list = guitest::named<QComboBox>(login, "eUIStyle")->view();
         QTRY_VERIFY(list->isVisible());
         QTest::keyClick(list, Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), login->eUser);
+        QTRY_COMPARE(QApplication::focusWidget(), guitest::named<QLineEdit>(login, "eUser"));
     }
 };
 

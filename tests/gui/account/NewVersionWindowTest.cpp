@@ -24,8 +24,8 @@ private slots:
     void cleanup() { window.reset(); }
 
     void downloadOpensTheAddressAndStaysOpen() {
-        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
-        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
         QCOMPARE(recordingDesktop.opened,
                  std::vector<QString>(2, QStringLiteral("http://download.test/setup")));
         QVERIFY(window->isVisible());
@@ -50,18 +50,18 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(bool, opened);
         window->DownloadAddress = address.toStdString();
-        messagebox::takeRecorded();
-        QTest::mouseClick(window->ButtonDownload, Qt::LeftButton);
+        widgets::takeRecordedMessageBoxes();
+        QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonDownload"), Qt::LeftButton);
 
         QCOMPARE(recordingDesktop.opened.size(), opened ? 1u : 0u);
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         if (opened) {
             QVERIFY(shown.empty());
         } else {
             QCOMPARE(shown.size(), 1u);
             QCOMPARE(shown[0].text, QStringLiteral("对不起，下载地址无效，无法打开。"));
             QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));
-            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+            QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         }
         QVERIFY(window->isVisible());
     }
@@ -75,7 +75,7 @@ private slots:
     void cancelAndTitleBarCloseCloseIt() {
         QFETCH(bool, byCancel);
         if (byCancel)
-            QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(window, "SpeedButton2"), Qt::LeftButton);
         else
             window->close();
         QVERIFY(!window->isVisible());
@@ -87,40 +87,35 @@ private slots:
         QCOMPARE(window->size(), QSize(423, 211));
         QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(window->windowFlags() & Qt::WindowContextHelpButtonHint);
-        QVERIFY(window->pCurrVersion->text().isEmpty());
-        QVERIFY(window->pNewVersion->text().isEmpty());
-        QCOMPARE(window->pUpdateType->text(), QStringLiteral("系统提示：需要强制升级"));
-        QCOMPARE(window->Label1->text(), QStringLiteral("发现新版本"));
-        QCOMPARE(window->ButtonDownload->text(), QStringLiteral("下载升级"));
-        QCOMPARE(window->SpeedButton2->text(), QStringLiteral("取消"));
+        QVERIFY(guitest::named<QLabel>(window, "pCurrVersion")->text().isEmpty());
+        QVERIFY(guitest::named<QLabel>(window, "pNewVersion")->text().isEmpty());
+        QCOMPARE(guitest::named<QLabel>(window, "pUpdateType")->text(),
+                 QStringLiteral("系统提示：需要强制升级"));
+        QCOMPARE(guitest::named<QLabel>(window, "Label1")->text(), QStringLiteral("发现新版本"));
+        QCOMPARE(guitest::named<QToolButton>(window, "ButtonDownload")->text(), QStringLiteral("下载升级"));
+        QCOMPARE(guitest::named<QToolButton>(window, "SpeedButton2")->text(), QStringLiteral("取消"));
     }
 
     void controlsAtTheirPlaces_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("place");
-        const std::pair<const char*, QRect> places[] = {{"Panel1", {0, 0, 423, 41}},
-                                                        {"Image1", {5, 4, 30, 32}},
-                                                        {"Label1", {45, 9, 115, 21}},
-                                                        {"Panel3", {0, 41, 423, 136}},
-                                                        {"Label2", {24, 25, 60, 12}},
-                                                        {"pCurrVersion", {89, 18, 185, 25}},
-                                                        {"Label3", {24, 60, 60, 12}},
-                                                        {"pNewVersion", {89, 54, 185, 25}},
-                                                        {"pUpdateType", {89, 90, 321, 28}},
-                                                        {"Image2", {69, 5, 16, 16}},
-                                                        {"ButtonDownload", {306, 32, 103, 44}},
-                                                        {"Panel2", {0, 177, 423, 34}},
-                                                        {"SpeedButton2", {349, 5, 65, 24}}};
-        for (const auto& [name, place] : places)
-            QTest::newRow(name) << QString::fromLatin1(name) << place;
+        guitest::addPlaceRows({{"Panel1", {0, 0, 423, 41}},
+                               {"Image1", {5, 4, 30, 32}},
+                               {"Label1", {45, 9, 115, 21}},
+                               {"Panel3", {0, 41, 423, 136}},
+                               {"Label2", {24, 25, 60, 12}},
+                               {"pCurrVersion", {89, 18, 185, 25}},
+                               {"Label3", {24, 60, 60, 12}},
+                               {"pNewVersion", {89, 54, 185, 25}},
+                               {"pUpdateType", {89, 90, 321, 28}},
+                               {"Image2", {69, 5, 16, 16}},
+                               {"ButtonDownload", {306, 32, 103, 44}},
+                               {"Panel2", {0, 177, 423, 34}},
+                               {"SpeedButton2", {349, 5, 65, 24}}});
     }
 
     void controlsAtTheirPlaces() {
         QFETCH(QString, control);
         QFETCH(QRect, place);
-        auto* widget = window->findChild<QWidget*>(control);
-        QVERIFY(widget);
-        QCOMPARE(widget->geometry(), place);
+        guitest::checkPlace(*window, control, place);
     }
 };
 

@@ -1,5 +1,7 @@
+#include "ClientWindows.h"
 #include "FakeService.h"
 #include "GuiTestKit.h"
+#include "MainWindowFixture.h"
 #include "Packets.h"
 #include "account/cUserBasicUnit.h"
 #include "app/SettingsFile.h"
@@ -60,39 +62,33 @@ struct LoginBoxes {
 };
 
 LoginBoxes boxesOf(const TcLoginForm& login) {
-    return {login.eUser->text(), login.ePasswd->text(), login.ecRememberPassword->isChecked()};
+    return {guitest::named<QLineEdit>(login, "eUser")->text(),
+            guitest::named<QLineEdit>(login, "ePasswd")->text(),
+            guitest::named<QCheckBox>(login, "ecRememberPassword")->isChecked()};
 }
 
 void fillAndClick(TcLoginForm& login, QToolButton* button, bool remember = true) {
-    login.eUser->setText(QStringLiteral("alice"));
-    login.ePasswd->setText(QStringLiteral("pw1"));
-    login.ecRememberPassword->setChecked(remember);
+    guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+    guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+    guitest::named<QCheckBox>(login, "ecRememberPassword")->setChecked(remember);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, guitest::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeService> service;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    std::unique_ptr<TcMainForm> mainForm;
     QByteArray settingsHome;
 
     void answerLogin(const std::vector<std::string>& columns, const std::vector<std::string>& row) {
         service->route("/v1/login", ScriptedAnswer::ok(makePacket(columns, {row})));
     }
 
-    // Creates the main window, which runs the sign-in; `atLogin` acts in the login window's modal loop.
-    void startClient(std::function<void(TcLoginForm&)> atLogin) {
-        guitest::whenModal<TcLoginForm>(std::move(atLogin));
-        mainForm = std::make_unique<TcMainForm>(*intf);
-    }
-
     void cancelled() {
-        startClient([](TcLoginForm& login) { QTest::mouseClick(login.ButtonClose, Qt::LeftButton); });
+        startClient([](TcLoginForm& login) {
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
+        });
     }
 
 private slots:
@@ -102,25 +98,14 @@ private slots:
     }
 
     void init() {
-        service = std::make_unique<FakeService>();
-        const std::string noRows = makePacket({"id", "name"}, {});
-        for (const char* path : {"/v1/room", "/v1/free", "/v1/catalog", "/v1/course", "/v1/basic"})
-            service->route(path, ScriptedAnswer::ok(noRows));
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>(requestFeedback);
-        clientArguments.set({});
-        QFile::remove(settings::fileName());
-        QDir().mkpath(fromPath(platform::settingsDirectory()));
-        messagebox::takeRecorded();
+        makeClient({"/v1/room", "/v1/free", "/v1/catalog", "/v1/course", "/v1/basic"}, clientArguments);
         recordingDesktop.opened.clear();
         // No tray host unless a test has one; the machine's own session must not count.
         platform::setTrayHostProbe([] { return platform::TrayHost::None; });
     }
 
     void cleanup() {
-        mainForm.reset();
-        intf.reset();
-        service.reset();
+        stopClient();
         qputenv("XDG_CONFIG_HOME", settingsHome);
     }
 
@@ -129,23 +114,25 @@ private slots:
         LoginBoxes atStart;
         startClient([&](TcLoginForm& login) {
             atStart = boxesOf(login);
-            fillAndClick(login, login.ButtonOk);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
         });
 
         QVERIFY(!mainForm->Terminated());
-        QCOMPARE(cMainForm, mainForm.get());
+        QCOMPARE(guitest::mainWindow(), mainForm.get());
         QCOMPARE(atStart.user, QString());
         QCOMPARE(atStart.password, QString());
         QVERIFY(!atStart.remembered);
         QCOMPARE(service->requestsTo("/v1/login").size(), 1u);
-        QVERIFY(cCatalogForm);
-        QCOMPARE(cCatalogForm->parentWidget(), mainForm->PanelDock);
-        QCOMPARE(cCatalogForm->geometry(), mainForm->PanelDock->rect());
-        QVERIFY(mainForm->PanelDock->isVisibleTo(mainForm.get()));
-        QCOMPARE(mainForm->LabelUserBaseInfo->text(), QStringLiteral("alice,欢迎来到Quorvel！"));
-        QCOMPARE(mainForm->LabelVersion->text(), QStringLiteral("版本V" QVL_TEST_VERSION));
+        QVERIFY(guitest::catalogWindow());
+        QCOMPARE(guitest::catalogWindow()->parentWidget(), guitest::named<QFrame>(mainForm, "PanelDock"));
+        QCOMPARE(guitest::catalogWindow()->geometry(), guitest::named<QFrame>(mainForm, "PanelDock")->rect());
+        QVERIFY(guitest::named<QFrame>(mainForm, "PanelDock")->isVisibleTo(mainForm.get()));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelUserBaseInfo")->text(),
+                 QStringLiteral("alice,欢迎来到Quorvel！"));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelVersion")->text(),
+                 QStringLiteral("版本V" QVL_TEST_VERSION));
         QCOMPARE(mainForm->windowTitle(), kTitle);
-        QVERIFY(!mainForm->ItemAutoRun->isChecked());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemAutoRun")->isChecked());
 
         QCOMPARE(stored("cRememberPassword"), std::string("1"));
         QCOMPARE(stored("cUser"), std::string("alice"));
@@ -153,21 +140,21 @@ private slots:
         QCOMPARE(mainForm->ReadSetting("cPasswd", ""), std::string("pw1"));
 
         // Signed in, but no room is open yet.
-        QTest::mouseClick(mainForm->ButtonUserBasic, Qt::LeftButton);
-        const auto shown = messagebox::takeRecorded();
+        QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonUserBasic"), Qt::LeftButton);
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("对不起，您没有权限使用本次服务。"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
 
         mainForm->CurrentRoomId = "r1";
         bool opened = false;
         guitest::whenModal<TcUserBasicForm>([&](TcUserBasicForm& window) {
             opened = true;
             QCOMPARE(window.windowTitle(), kTitle);
-            QCOMPARE(window.Image1->pixmap().size(), QSize(32, 32));
+            QCOMPARE(guitest::named<QLabel>(window, "Image1")->pixmap().size(), QSize(32, 32));
             window.reject();
         });
-        QTest::mouseClick(mainForm->ButtonUserBasic, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonUserBasic"), Qt::LeftButton);
         QVERIFY(opened);
     }
 
@@ -209,7 +196,7 @@ private slots:
         LoginBoxes atStart;
         startClient([&](TcLoginForm& login) {
             atStart = boxesOf(login);
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
         QCOMPARE(atStart.user, user);
         QCOMPARE(atStart.password, password);
@@ -222,8 +209,8 @@ private slots:
         store("cPasswd", "pw1");
         answerLogin({"status"}, {"1"});
         startClient([](TcLoginForm& login) {
-            QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonOk"), Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
         QVERIFY(stored("cPasswd").starts_with("qvlp2:"));
         QVERIFY(stored("cPasswd").find("pw1") == std::string::npos);
@@ -241,41 +228,46 @@ private slots:
         QFETCH(QString, how);
         answerLogin({"status"}, {"1"});
         startClient([how](TcLoginForm& login) {
-            fillAndClick(login, login.ButtonOk);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
             if (how == QLatin1String("ItemExit"))
-                cMainForm->ItemExit->trigger();
+                guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
             else
                 QTest::mouseClick(login.findChild<QToolButton*>(how), Qt::LeftButton);
         });
         QVERIFY(mainForm->Terminated());
         QVERIFY(intf->Status.empty());
-        QVERIFY(!cCatalogForm);
-        QVERIFY(!mainForm->PanelDock->isVisibleTo(mainForm.get()));
+        QVERIFY(!guitest::catalogWindow());
+        QVERIFY(!guitest::named<QFrame>(mainForm, "PanelDock")->isVisibleTo(mainForm.get()));
         // Settings written by the attempt before stay.
         QCOMPARE(stored("cUser"), std::string("alice"));
     }
 
     void freeTrialDisablesTheAccountControls() {
-        startClient([](TcLoginForm& login) { fillAndClick(login, login.SpeedButton1); });
+        startClient([](TcLoginForm& login) {
+            fillAndClick(login, guitest::named<QToolButton>(login, "SpeedButton1"));
+        });
 
         QVERIFY(!mainForm->Terminated());
         QVERIFY(service->requestsTo("/v1/login").empty());
         QVERIFY(!QFile::exists(settings::fileName()));
-        QVERIFY(cCatalogForm);
-        QCOMPARE(mainForm->LabelUserBaseInfo->text(), QStringLiteral("demo,欢迎来到Quorvel！"));
-        QCOMPARE(mainForm->LabelVersion->text(), QStringLiteral("版本V" QVL_TEST_VERSION));
-        for (QWidget* control : {static_cast<QWidget*>(mainForm->ButtonUserBasic),
-                                 static_cast<QWidget*>(mainForm->ButtonGetPasswd),
-                                 static_cast<QWidget*>(mainForm->ButtonSearch)})
+        QVERIFY(guitest::catalogWindow());
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelUserBaseInfo")->text(),
+                 QStringLiteral("demo,欢迎来到Quorvel！"));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelVersion")->text(),
+                 QStringLiteral("版本V" QVL_TEST_VERSION));
+        for (QWidget* control :
+             {static_cast<QWidget*>(guitest::named<QToolButton>(mainForm, "ButtonUserBasic")),
+              static_cast<QWidget*>(guitest::named<QToolButton>(mainForm, "ButtonGetPasswd")),
+              static_cast<QWidget*>(guitest::named<QToolButton>(mainForm, "ButtonSearch"))})
             QVERIFY(!control->isEnabled());
-        QVERIFY(!mainForm->ItemUserInfo->isEnabled());
-        QVERIFY(!mainForm->ItemGetPasswd->isEnabled());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemUserInfo")->isEnabled());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemGetPasswd")->isEnabled());
 
         // The buttons pass their clicks to the disabled menu items, which do nothing.
-        mainForm->ButtonGetPasswdClick();
-        mainForm->ButtonUserBasicClick();
+        emit guitest::named<QToolButton>(mainForm, "ButtonGetPasswd")->clicked();
+        emit guitest::named<QToolButton>(mainForm, "ButtonUserBasic")->clicked();
         QVERIFY(recordingDesktop.opened.empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void startsMinimisedWithTheMinimizeArgument() {
@@ -284,7 +276,7 @@ private slots:
         startClient([&](TcLoginForm& login) {
             QCoreApplication::sendPostedEvents(&login);
             minimised = login.isMinimized();
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
         QVERIFY(minimised);
     }
@@ -317,14 +309,17 @@ private slots:
         bool hiddenToTheTray = false;
         bool shownAgain = false;
         startClient([&](TcLoginForm& login) {
-            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
-            QSystemTrayIcon* tray = cMainForm->RzTrayIcon1;
-            iconWithTheMenu = tray && tray->isVisible() && tray->contextMenu() == cMainForm->PopupMenu1;
+            QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
+            QSystemTrayIcon* tray =
+                guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1");
+            iconWithTheMenu =
+                tray && tray->isVisible() &&
+                tray->contextMenu() == guitest::named<QMenu>(guitest::mainWindow(), "PopupMenu1");
             hiddenToTheTray = !login.isVisible() && !login.isMinimized();
             if (tray) emit tray->activated(reason);
             shownAgain = login.isVisible();
             // "退出" from the tray's menu ends the sign-in also while the window is hidden.
-            cMainForm->ItemExit->trigger();
+            guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
         });
         QVERIFY(iconWithTheMenu);
         QVERIFY(hiddenToTheTray);
@@ -341,26 +336,27 @@ private slots:
         QWidget iconWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         iconWindow.show();
         const auto doubleClickIcon = [] {
-            emit cMainForm->RzTrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+            emit guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1")
+                ->activated(QSystemTrayIcon::DoubleClick);
         };
         answerLogin({"status", "name", "k"}, {"0", "张三", "KEY1"});
         bool loginHidden = false;
         bool iconKeptByTheLogin = false;
         bool loginBack = false;
         startClient([&](TcLoginForm& login) {
-            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+            QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
             loginHidden = !login.isVisible();
             iconKeptByTheLogin = iconWindow.isVisible();
             doubleClickIcon();
             loginBack = login.isVisible();
-            fillAndClick(login, login.ButtonOk);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
         });
         QVERIFY(loginHidden);
         QVERIFY(iconKeptByTheLogin);
         QVERIFY(loginBack);
 
         mainForm->show();
-        QTest::mouseClick(mainForm->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QToolButton>(mainForm, "SpeedButton2"), Qt::LeftButton);
         QVERIFY(!mainForm->isVisible());
         QVERIFY(iconWindow.isVisible());
         doubleClickIcon();
@@ -376,19 +372,27 @@ private slots:
         bool hiddenToTheLateIcon = false;
         bool restoredByTheLateIcon = false;
         startClient([&](TcLoginForm& login) {
-            QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
-            minimisedWithoutTray = !cMainForm->RzTrayIcon1 && login.isMinimized();
+            QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
+            minimisedWithoutTray =
+                !guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1") &&
+                login.isMinimized();
             login.setWindowState(Qt::WindowNoState);
 
             *host = platform::TrayHost::StatusNotifier;
-            if (QTest::qWaitFor([] { return cMainForm->RzTrayIcon1 != nullptr; }, 10000)) {
-                QTest::mouseClick(login.SpeedButton3, Qt::LeftButton);
+            if (QTest::qWaitFor(
+                    [] {
+                        return guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1") !=
+                               nullptr;
+                    },
+                    10000)) {
+                QTest::mouseClick(guitest::named<QToolButton>(login, "SpeedButton3"), Qt::LeftButton);
                 hiddenToTheLateIcon = !login.isVisible();
-                emit cMainForm->RzTrayIcon1->activated(QSystemTrayIcon::Trigger);
+                emit guitest::maybeNamed<QSystemTrayIcon>(guitest::mainWindow(), "RzTrayIcon1")
+                    ->activated(QSystemTrayIcon::Trigger);
                 restoredByTheLateIcon = login.isVisible();
             }
             // "退出" from the tray's menu ends the sign-in also while the window is hidden.
-            cMainForm->ItemExit->trigger();
+            guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
         });
         QVERIFY(minimisedWithoutTray);
         QVERIFY(hiddenToTheLateIcon);
@@ -403,16 +407,16 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/config")));
         answerLogin({"status"}, {"1"});
         startClient([](TcLoginForm& login) {
-            fillAndClick(login, login.ButtonOk);
-            QTest::mouseClick(login.ButtonClose, Qt::LeftButton);
+            fillAndClick(login, guitest::named<QToolButton>(login, "ButtonOk"));
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonClose"), Qt::LeftButton);
         });
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 2u);
         QCOMPARE(shown[0].text, QStringLiteral("登录失败(用户名，口令不正确)。"));
         QCOMPARE(shown[1].text, QStringLiteral("Unable to write to ") + settings::fileName() + u'.');
         QCOMPARE(shown[1].caption, kTitle);
-        QVERIFY(shown[1].icon == messagebox::Icon::Error);
+        QVERIFY(shown[1].icon == widgets::MessageIcon::Error);
         QVERIFY(mainForm->Terminated());
     }
 
@@ -420,30 +424,30 @@ private slots:
         cancelled();
         const platform::AutostartEntry entry = platform::autostartEntry(
             toPath(QCoreApplication::applicationFilePath()), platform::AutostartScope::MachineWide);
-        QVERIFY(!mainForm->ItemAutoRun->isChecked());
-        mainForm->ItemAutoRun->trigger();
-        QVERIFY(mainForm->ItemAutoRun->isChecked());
+        QVERIFY(!guitest::named<QAction>(mainForm, "ItemAutoRun")->isChecked());
+        guitest::named<QAction>(mainForm, "ItemAutoRun")->trigger();
+        QVERIFY(guitest::named<QAction>(mainForm, "ItemAutoRun")->isChecked());
         QVERIFY(platform::autostartEntryExists(entry));
         QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "0"), std::string("1"));
-        mainForm->ItemAutoRun->trigger();
+        guitest::named<QAction>(mainForm, "ItemAutoRun")->trigger();
         QVERIFY(!platform::autostartEntryExists(entry));
         QCOMPARE(mainForm->ReadSetting("StartupWindowsRunSelf", "1"), std::string("0"));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void aboutBoxCarriesTheVersion() {
         cancelled();
-        mainForm->ItemAbout->trigger();
-        const auto shown = messagebox::takeRecorded();
+        guitest::named<QAction>(mainForm, "ItemAbout")->trigger();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端(V" QVL_TEST_VERSION ")"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Information);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Information);
     }
 
     void webPagesOfTheMenu() {
         cancelled();
-        mainForm->ItemWebsite->trigger();
-        mainForm->ButtonGetPasswdClick();
+        guitest::named<QAction>(mainForm, "ItemWebsite")->trigger();
+        emit guitest::named<QToolButton>(mainForm, "ButtonGetPasswd")->clicked();
         QCOMPARE(recordingDesktop.opened,
                  (std::vector<QString>{QStringLiteral("http://site.test"),
                                        QStringLiteral("http://site.test/sitecp.html?action=forget")}));
@@ -452,38 +456,35 @@ private slots:
     void menuItemsInOrder() {
         cancelled();
         QStringList items;
-        for (QAction* action : mainForm->PopupMenu1->actions())
+        for (QAction* action : guitest::named<QMenu>(mainForm, "PopupMenu1")->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{"用户信息", "忘记密码", "-", "Quorvel门户网站", "关注Quorvel微博",
                                      "关于(Quorvel云客户端)", "-", "选项", "退出"}));
-        QCOMPARE(mainForm->N6->actions(), QList<QAction*>{mainForm->ItemAutoRun});
-        QCOMPARE(mainForm->ItemAutoRun->text(), QStringLiteral("开机时自动启动"));
+        QCOMPARE(guitest::named<QMenu>(mainForm, "N6")->actions(),
+                 QList<QAction*>{guitest::named<QAction>(mainForm, "ItemAutoRun")});
+        QCOMPARE(guitest::named<QAction>(mainForm, "ItemAutoRun")->text(), QStringLiteral("开机时自动启动"));
     }
 
     void controlsAtTheirPlaces_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("place");
-        const std::pair<const char*, QRect> places[] = {{"PanelClient", {0, 0, 792, 600}},
-                                                        {"Image3", {1, 1, 790, 598}},
-                                                        {"SpeedButton1", {748, 1, 30, 29}},
-                                                        {"SpeedButton2", {716, 1, 30, 29}},
-                                                        {"SpeedButton3", {684, 1, 30, 29}},
-                                                        {"ButtonUserBasic", {488, 44, 93, 47}},
-                                                        {"ButtonGetPasswd", {680, 44, 93, 47}},
-                                                        {"eSearch", {8, 98, 136, 20}},
-                                                        {"ButtonSearch", {145, 98, 39, 22}},
-                                                        {"LabelMyInfo", {198, 103, 52, 12}},
-                                                        {"ButtonReturn", {715, 97, 65, 23}},
-                                                        {"PanelDock", {7, 126, 779, 451}},
-                                                        {"Image4", {8, 581, 16, 16}},
-                                                        {"Image5", {201, 580, 16, 16}},
-                                                        {"Image1", {403, 581, 16, 16}},
-                                                        // Labels take the width of their text.
-                                                        {"Label1", {27, 583, 0, 0}},
-                                                        {"LabelVersion", {222, 584, 0, 0}},
-                                                        {"LabelUserBaseInfo", {424, 583, 0, 0}}};
-        for (const auto& [name, place] : places)
-            QTest::newRow(name) << QString::fromLatin1(name) << place;
+        guitest::addPlaceRows({{"PanelClient", {0, 0, 792, 600}},
+                               {"Image3", {1, 1, 790, 598}},
+                               {"SpeedButton1", {748, 1, 30, 29}},
+                               {"SpeedButton2", {716, 1, 30, 29}},
+                               {"SpeedButton3", {684, 1, 30, 29}},
+                               {"ButtonUserBasic", {488, 44, 93, 47}},
+                               {"ButtonGetPasswd", {680, 44, 93, 47}},
+                               {"eSearch", {8, 98, 136, 20}},
+                               {"ButtonSearch", {145, 98, 39, 22}},
+                               {"LabelMyInfo", {198, 103, 52, 12}},
+                               {"ButtonReturn", {715, 97, 65, 23}},
+                               {"PanelDock", {7, 126, 779, 451}},
+                               {"Image4", {8, 581, 16, 16}},
+                               {"Image5", {201, 580, 16, 16}},
+                               {"Image1", {403, 581, 16, 16}},
+                               // Labels take the width of their text.
+                               {"Label1", {27, 583, 0, 0}},
+                               {"LabelVersion", {222, 584, 0, 0}},
+                               {"LabelUserBaseInfo", {424, 583, 0, 0}}});
     }
 
     void controlsAtTheirPlaces() {
@@ -491,12 +492,7 @@ private slots:
         QFETCH(QRect, place);
         cancelled();
         QCOMPARE(mainForm->size(), QSize(792, 600));
-        auto* widget = mainForm->findChild<QWidget*>(control);
-        QVERIFY(widget);
-        if (place.isEmpty())
-            QCOMPARE(widget->pos(), place.topLeft());
-        else
-            QCOMPARE(widget->geometry(), place);
+        guitest::checkPlace(*mainForm, control, place);
     }
 };
 

@@ -147,13 +147,13 @@ private slots:
     void defaultErrorHandlerText() {
         QFETCH(QString, raised);
         QFETCH(QString, shown);
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
         QvlApplication::ShowException(std::runtime_error(raised.toStdString()));
-        const auto boxes = messagebox::takeRecorded();
+        const auto boxes = widgets::takeRecordedMessageBoxes();
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].text, shown);
         QCOMPARE(boxes[0].caption, QStringLiteral("Quorvel云客户端"));
-        QVERIFY(boxes[0].icon == messagebox::Icon::Error);
+        QVERIFY(boxes[0].icon == widgets::MessageIcon::Error);
     }
 };
 

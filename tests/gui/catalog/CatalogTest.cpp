@@ -1,5 +1,7 @@
+#include "CatalogWindowFixture.h"
 #include "FakeService.h"
 #include "Gate.h"
+#include "GuiTestKit.h"
 #include "Packets.h"
 #include "RequestWatch.h"
 #include "app/WindowRequestFeedback.h"
@@ -34,25 +36,6 @@ namespace {
 
 const char* const kContact = "https://contact.example/qvl";
 const char* const kWebSite = "https://web.example";
-
-class FakeHost : public CatalogHost {
-public:
-    QString path;
-    std::function<void(QWidget*)> onStyle;
-
-    void setPathText(const QString& text) override { path = text; }
-    void styleWidget(QWidget* widget) override {
-        if (onStyle) onStyle(widget);
-    }
-    std::string RequestPlayUrl(const std::string&) override { return {}; }
-    void SendToPlayer(const std::string&) override {}
-};
-
-class RecordingDesktop : public platform::Desktop {
-public:
-    QStringList opened;
-    void openWebAddress(const std::string& address) override { opened << QString::fromStdString(address); }
-};
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -112,63 +95,36 @@ std::string jpegPicture() {
 
 } // namespace
 
-class CatalogTest : public QObject {
+class CatalogTest : public QObject, guitest::CatalogWindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<FakeService> service;
-    // Holds the answers a test routes through it until the test opens it.
-    std::unique_ptr<Gate> gate;
-    std::unique_ptr<QWidget> dock;
-    std::unique_ptr<FakeHost> host;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    TcCatalogForm* form = nullptr;
 
     TcCatalogForm* open(const std::string& roomAnswer) {
         service->route("/v1/room", ScriptedAnswer::ok(roomAnswer));
         return open();
     }
 
-    TcCatalogForm* open() {
-        form = new TcCatalogForm(*host, *intf, dock.get());
-        dock->layout()->addWidget(form);
-        dock->show();
-        return form;
-    }
+    TcCatalogForm* open() { return openForm(); }
 
-    void clickRoom(int index) { buttonOf(tilesOf(form->BoxRoomList).at(index))->click(); }
+    void clickRoom(int index) {
+        buttonOf(tilesOf(guitest::named<QScrollArea>(form, "BoxRoomList")).at(index))->click();
+    }
 
 private slots:
     void initTestCase() {
-        messagebox::startRecording();
         qputenv("QVL_CONTACT", kContact);
         qputenv("QVL_WEBSITE", kWebSite);
-        HttpChannel::Options options = TcIntf::defaultChannelOptions();
-        options.networkWait = std::chrono::seconds(5);
-        intf = std::make_unique<TcIntf>(requestFeedback, options);
+        makeSession();
     }
 
     void cleanupTestCase() { intf.reset(); }
 
     void init() {
-        service = std::make_unique<FakeService>();
-        gate = std::make_unique<Gate>();
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        dock = std::make_unique<QWidget>();
-        dock->resize(800, 500);
-        new QVBoxLayout(dock.get());
-        dock->layout()->setContentsMargins(0, 0, 0, 0);
-        host = std::make_unique<FakeHost>();
-        intf->Key = "KEY1";
-        messagebox::takeRecorded();
+        makeServiceAndDock({800, 500});
+        host = std::make_unique<guitest::FakeCatalogHost>();
+        widgets::takeRecordedMessageBoxes();
     }
 
-    void cleanup() {
-        gate->open();
-        dock.reset();
-        TWebImagesThread::StopAll();
-        service.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void firstPageAfterCreation_data() {
         QTest::addColumn<QByteArray>("key");
@@ -206,17 +162,18 @@ private slots:
         service->route("/v1/free", ScriptedAnswer::ok(makePacket({"id", "name", "purl"}, {})));
         open();
 
-        QCOMPARE(form->PageControl1->currentIndex(), page);
-        QCOMPARE(bool(form->PanelNoService), noService);
+        QCOMPARE(guitest::named<QStackedWidget>(form, "PageControl1")->currentIndex(), page);
+        QCOMPARE(bool(guitest::maybeNamed<PlainPanel>(form, "PanelNoService")), noService);
         if (noService) {
-            QCOMPARE(form->Label1->text(), QStringLiteral("您还没有开通Quorvel服务。"));
-            QCOMPARE(form->Label2->text(), QStringLiteral("立即加入"));
-            QCOMPARE(form->Image1->geometry(), QRect(0, 0, 448, 262));
+            QCOMPARE(guitest::named<QLabel>(form, "Label1")->text(),
+                     QStringLiteral("您还没有开通Quorvel服务。"));
+            QCOMPARE(guitest::named<QLabel>(form, "Label2")->text(), QStringLiteral("立即加入"));
+            QCOMPARE(guitest::named<QLabel>(form, "Image1")->geometry(), QRect(0, 0, 448, 262));
         }
         QCOMPARE(host->path, path);
         QCOMPARE(host->CurrentRoomName, gbkOf(roomName.toStdString()));
         QCOMPARE(host->CurrentRoomId.empty(), roomName.isEmpty());
-        QCOMPARE(int(messagebox::takeRecorded().size()), warnings);
+        QCOMPARE(int(widgets::takeRecordedMessageBoxes().size()), warnings);
         const auto requests = service->requestsTo("/v1/room");
         QCOMPARE(requests.size(), key.isEmpty() ? 0u : 1u);
         if (!key.isEmpty())
@@ -245,7 +202,8 @@ private slots:
         service->route("/v1/catalog", ScriptedAnswer::ok(coursePacket("课", count)));
         open(roomPacket(rooms(courses ? 1 : count)));
         if (courses) clickRoom(0);
-        QScrollArea* box = courses ? form->BoxCourseList : form->BoxRoomList;
+        QScrollArea* box = courses ? guitest::named<QScrollArea>(form, "BoxCourseList")
+                                   : guitest::named<QScrollArea>(form, "BoxRoomList");
         const QSize size = courses ? QSize(120, 190) : QSize(360, 180);
         QList<QPoint> positions;
         for (QWidget* tile : tilesOf(box)) {
@@ -262,7 +220,7 @@ private slots:
             if (tile->children().isEmpty()) styledBeforeChildren.push_back(tile);
         };
         open(roomPacket({{"R7", "数学", "", "函数与几何", "2030-06-30", "1"}}));
-        QWidget* tile = tilesOf(form->BoxRoomList).at(0);
+        QWidget* tile = tilesOf(guitest::named<QScrollArea>(form, "BoxRoomList")).at(0);
         QCOMPARE(styledBeforeChildren, std::vector<QWidget*>{tile});
         QCOMPARE(hintOf(tile), QStringLiteral("数学"));
         const QObjectList children = tile->children();
@@ -300,7 +258,7 @@ private slots:
                                                                     {{"42", "代数", "24", ""}})));
         open(roomPacket(rooms(1)));
         clickRoom(0);
-        QWidget* tile = tilesOf(form->BoxCourseList).at(0);
+        QWidget* tile = tilesOf(guitest::named<QScrollArea>(form, "BoxCourseList")).at(0);
         QVERIFY(qobject_cast<PlainPanel*>(tile));
         QCOMPARE(tagOf(tile), qint64(42));
         QCOMPARE(hintOf(tile), QStringLiteral("代数(24)"));
@@ -338,7 +296,7 @@ private slots:
                                                                     {{"42", name.toStdString(), "4", ""}})));
         open(roomPacket(rooms(1)));
         clickRoom(0);
-        QWidget* tile = tilesOf(form->BoxCourseList).at(0);
+        QWidget* tile = tilesOf(guitest::named<QScrollArea>(form, "BoxCourseList")).at(0);
         const QString caption = name + QStringLiteral("(4)");
         const auto* label = qobject_cast<QLabel*>(tile->children().at(0));
         if (elided) {
@@ -360,7 +318,8 @@ private slots:
                                       {{"1", "一", "1", ""}, {"x2", "二", "2", ""}, {"3", "三", "3", ""}})));
         open(roomPacket(rooms(1)));
         clickRoom(0);
-        QCOMPARE(hintsOf(tilesOf(form->BoxCourseList)), QStringList{QStringLiteral("一(1)")});
+        QCOMPARE(hintsOf(tilesOf(guitest::named<QScrollArea>(form, "BoxCourseList"))),
+                 QStringList{QStringLiteral("一(1)")});
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 房间1(3)"));
     }
 
@@ -378,12 +337,12 @@ private slots:
                          {rid.toStdString(), "数学", "", "", "", status.toStdString()}}));
         clickRoom(1);
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown.front().text, QStringLiteral("(数学)服务已过期，请及时充值，或者联系 ") + kContact);
         QCOMPARE(shown.front().caption, QStringLiteral("Quorvel云客户端"));
-        QVERIFY(shown.front().icon == messagebox::Icon::Warning);
-        QCOMPARE(form->PageControl1->currentIndex(), 0);
+        QVERIFY(shown.front().icon == widgets::MessageIcon::Warning);
+        QCOMPARE(guitest::named<QStackedWidget>(form, "PageControl1")->currentIndex(), 0);
         QCOMPARE(host->CurrentRoomId, std::string("R1"));
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(2)"));
         QVERIFY(service->requestsTo("/v1/catalog").empty());
@@ -408,9 +367,9 @@ private slots:
 
         QCOMPARE(host->CurrentRoomId, std::string("R2"));
         QCOMPARE(host->CurrentRoomName, gbkOf("房间2"));
-        QCOMPARE(form->PageControl1->currentIndex(), 1);
-        QCOMPARE(dock->focusWidget(), form->BoxCourseList);
-        QCOMPARE(int(tilesOf(form->BoxCourseList).size()), tiles);
+        QCOMPARE(guitest::named<QStackedWidget>(form, "PageControl1")->currentIndex(), 1);
+        QCOMPARE(dock->focusWidget(), guitest::named<QScrollArea>(form, "BoxCourseList"));
+        QCOMPARE(int(tilesOf(guitest::named<QScrollArea>(form, "BoxCourseList")).size()), tiles);
         QCOMPARE(host->path, path);
         const auto requests = service->requestsTo("/v1/catalog");
         QCOMPARE(requests.size(), 1u);
@@ -433,7 +392,7 @@ private slots:
         open(roomPacket(rooms(2)));
         clickRoom(0);
         form->setListCatalogHint(QStringLiteral("代数(24)"));
-        form->PageControl1->setCurrentIndex(page);
+        guitest::named<QStackedWidget>(form, "PageControl1")->setCurrentIndex(page);
         form->ShowPath();
         QCOMPARE(host->path, path);
     }
@@ -473,9 +432,9 @@ private slots:
         clickRoom(0);
         if (overlap == QLatin1String("none")) clickRoom(1);
 
-        QCOMPARE(hintsOf(tilesOf(form->BoxCourseList)),
+        QCOMPARE(hintsOf(tilesOf(guitest::named<QScrollArea>(form, "BoxCourseList"))),
                  (QStringList{QStringLiteral("乙1(2)"), QStringLiteral("乙2(4)"), QStringLiteral("乙3(6)")}));
-        QCOMPARE(hintOf(form->BoxCourseList), QStringLiteral("房间2(3)"));
+        QCOMPARE(hintOf(guitest::named<QScrollArea>(form, "BoxCourseList")), QStringLiteral("房间2(3)"));
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(2) -> 房间2(3)"));
         QCOMPARE(host->CurrentRoomId, std::string("R2"));
         QStringList asked;
@@ -502,7 +461,7 @@ private slots:
         held->open();
         QTRY_COMPARE_WITH_TIMEOUT(TWebImagesThread::Running(), 0, 30000);
         QCoreApplication::processEvents();
-        const auto tiles = tilesOf(form->BoxCourseList);
+        const auto tiles = tilesOf(guitest::named<QScrollArea>(form, "BoxCourseList"));
         QCOMPARE(tiles.size(), 5u);
         for (QWidget* tile : tiles)
             QCOMPARE(qobject_cast<QLabel*>(tile->children()[1])->pixmap().size(), QSize(114, 159));
@@ -512,8 +471,8 @@ private slots:
         service->route("/v1/catalog", ScriptedAnswer::ok(coursePacket("课", 20)));
         open(roomPacket(rooms(1)));
         clickRoom(0);
-        QScrollBar* bar = form->BoxCourseList->verticalScrollBar();
-        QWidget* viewport = form->BoxCourseList->viewport();
+        QScrollBar* bar = guitest::named<QScrollArea>(form, "BoxCourseList")->verticalScrollBar();
+        QWidget* viewport = guitest::named<QScrollArea>(form, "BoxCourseList")->viewport();
         QVERIFY(bar->maximum() > 3 * 72);
         const struct {
             int delta;
@@ -529,13 +488,13 @@ private slots:
     }
 
     void joinLinkOpensTheServiceList() {
-        RecordingDesktop desktop;
+        guitest::RecordingDesktop desktop;
         platform::setDesktop(&desktop);
         open(roomPacket({}));
-        QTest::mouseClick(form->Label2, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QLabel>(form, "Label2"), Qt::LeftButton);
         platform::setDesktop(nullptr);
         QCOMPARE(desktop.opened,
-                 QStringList{QString::fromLatin1(kWebSite) + QStringLiteral("/cloudlist.html")});
+                 std::vector<QString>{QString::fromLatin1(kWebSite) + QStringLiteral("/cloudlist.html")});
     }
 };
 

@@ -1,5 +1,6 @@
 #include "FakeService.h"
 #include "Gate.h"
+#include "GuiTestKit.h"
 #include "Packets.h"
 #include "app/WindowRequestFeedback.h"
 #include "service/cIntfUnit.h"
@@ -7,6 +8,7 @@
 #include "widgets/cProcessUnit.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -44,7 +46,7 @@ private slots:
         options.userAgent = "qvlClient/test";
         options.networkWait = std::chrono::seconds(2);
         intf = std::make_unique<TcIntf>(requestFeedback, options);
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void sendsExactlyTheListedHeaderLines() {
@@ -69,7 +71,7 @@ private slots:
         QCOMPARE(request.body, body);
         QCOMPARE(request.field("user"), std::string("张 三"));
         QCOMPARE(request.field("passwd"), std::string("a&b=c"));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void answersAndTheirOutcome_data() {
@@ -95,12 +97,12 @@ private slots:
         service->route("/v1/room", answer);
         auto dataset = post("/v1/room");
         QCOMPARE(dataset->Active(), open);
-        auto shown = messagebox::takeRecorded();
+        auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), warned ? 1u : 0u);
         if (warned) {
             QCOMPARE(shown.front().text, kConnectionWarning);
             QCOMPARE(shown.front().caption, QStringLiteral("Quorvel云客户端"));
-            QVERIFY(shown.front().icon == messagebox::Icon::Warning);
+            QVERIFY(shown.front().icon == widgets::MessageIcon::Warning);
         }
     }
 
@@ -124,7 +126,7 @@ private slots:
         answer.chunked = chunked;
         service->route("/v1/catalog", answer);
         auto dataset = post("/v1/catalog");
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
         QCOMPARE(dataset->RecordCount(), 500);
         dataset->First();
         dataset->Next();
@@ -148,7 +150,7 @@ private slots:
         });
         auto dataset = intf->HttpPost(service->baseUrl() + "/hop/0", {"k"}, {""}, {});
         QCOMPARE(dataset->Active(), open);
-        QCOMPARE(messagebox::takeRecorded().size(), open ? 0u : 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), open ? 0u : 1u);
     }
 
     void sendsBackCookiesTheServiceSet() {
@@ -171,7 +173,7 @@ private slots:
         service->route("/v1/course", bomb);
         auto dataset = post("/v1/course");
         QVERIFY(!dataset->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
     }
 
     void givesUpWhenTheServiceNeverAnswers() {
@@ -180,13 +182,13 @@ private slots:
         service->route("/v1/room", silent);
         auto dataset = post("/v1/room");
         QVERIFY(!dataset->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
     }
 
     void refusedConnectionWarns() {
         auto dataset = intf->HttpPost("http://127.0.0.1:9/v1/room", {"k"}, {""}, {});
         QVERIFY(!dataset->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
     }
 
     void requestRefusedBeforeItLeavesWarnsAndTheNextGoesOut_data() {
@@ -200,10 +202,10 @@ private slots:
         QFETCH(QString, url);
         auto refused = intf->HttpPost(url.toStdString(), {"k"}, {""}, QStringLiteral("NO"));
         QVERIFY(!refused->Active());
-        QCOMPARE(messagebox::takeRecorded().size(), 1u);
+        QCOMPARE(widgets::takeRecordedMessageBoxes().size(), 1u);
         service->route("/v1/room", ScriptedAnswer::ok(loginPacket()));
         QVERIFY(post("/v1/room", {"k"}, {""}, QStringLiteral("NO"))->Active());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void busyWindowFollowsTheHint_data() {
@@ -231,7 +233,7 @@ private slots:
         connect(&probe, &QTimer::timeout, this, [&] {
             if (cProcessForm() && cProcessForm()->isVisible()) {
                 sawWindow = true;
-                sawText = cProcessForm()->Label1->text();
+                sawText = guitest::named<QLabel>(cProcessForm(), "Label1")->text();
             }
         });
         probe.start(20);
@@ -247,11 +249,11 @@ private slots:
     void warningComesWhileTheBusyWindowIsStillUp() {
         service->route("/v1/room", ScriptedAnswer::withStatus(500));
         bool busyVisibleAtWarning = false;
-        messagebox::startRecording([&](const messagebox::Shown&) {
+        widgets::recordMessageBoxes([&](const widgets::ShownMessage&) {
             busyVisibleAtWarning = cProcessForm() && cProcessForm()->isVisible();
         });
         post("/v1/room");
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         QVERIFY(busyVisibleAtWarning);
         QVERIFY(!cProcessForm()->isVisible());
     }
@@ -306,7 +308,66 @@ private slots:
         QCOMPARE(seen, expected);
         QCOMPARE(read, expected);
         QCOMPARE(mostAtOnce, 1);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
+    }
+
+    // What happens while the answer is on its way, and whether it is then read. The request goes out in every
+    // case: what the service sees does not depend on the window.
+    void answerIsReadOnlyForACurrentTicket_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("nothing") << "nothing" << true;
+        QTest::newRow("window goes") << "window goes" << false;
+        QTest::newRow("same place asked anew") << "same place" << false;
+        QTest::newRow("another place asked") << "other place" << true;
+    }
+
+    void answerIsReadOnlyForACurrentTicket() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, read);
+        QPointer<QObject> window = new QObject;
+        Gate held;
+        std::vector<RequestTicket> later;
+        service->setHandler([&](const RecordedRequest&) {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    if (meanwhile == "window goes") delete window;
+                    if (meanwhile == "same place") later.push_back(intf->ticketFor(*window, "list"));
+                    if (meanwhile == "other place") later.push_back(intf->ticketFor(*window, "path"));
+                    held.open();
+                },
+                Qt::QueuedConnection);
+            held.pass();
+            return ScriptedAnswer::ok(makePacket({"n"}, {{"1"}}));
+        });
+        bool wasRead = false;
+        intf->HttpPost(intf->ticketFor(*window, "list"), service->baseUrl() + "/r", {"k"}, {""},
+                       QStringLiteral("NO"), [&](AnswerDataset& answer, const RequestTicket& ticket) {
+                           QVERIFY(ticket.current());
+                           ReadAnswer([&] { wasRead = answer.FieldByName("n").AsString() == "1"; });
+                       });
+        QCOMPARE(wasRead, read);
+        QCOMPARE(service->requests().size(), 1u);
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
+        delete window;
+    }
+
+    void ticketsEndWithTheirWindowOrANewerOneForTheirPlace() {
+        auto* window = new QObject;
+        const RequestTicket whole = intf->ticketFor(*window);
+        const RequestTicket first = intf->ticketFor(*window, "list");
+        const RequestTicket other = intf->ticketFor(*window, "path");
+        QVERIFY(whole.current() && first.current() && other.current());
+        const RequestTicket second = intf->ticketFor(*window, "list");
+        QVERIFY(!first.current());
+        QVERIFY(second.current() && other.current() && whole.current());
+        delete window;
+        for (const RequestTicket* ticket : {&whole, &second, &other})
+            QVERIFY(!ticket->current());
+        // A window made later, wherever it lies, starts its places afresh.
+        QObject next;
+        QVERIFY(intf->ticketFor(next, "list").current());
     }
 };
 

@@ -15,7 +15,7 @@ class MissingCurlTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { messagebox::startRecording(); }
+    void initTestCase() { widgets::recordMessageBoxes(); }
 
     void eachPostWarnsAsAFailedConnectionDoes() {
         FakeService service;
@@ -25,7 +25,7 @@ private slots:
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto answer = intf.HttpPost(service.baseUrl() + "/v1/room", {"k"}, {""}, QStringLiteral("NO"));
             QVERIFY(!answer->Active());
-            const auto shown = messagebox::takeRecorded();
+            const auto shown = widgets::takeRecordedMessageBoxes();
             QCOMPARE(shown.size(), 1u);
             QCOMPARE(shown.front().text, QStringLiteral("无法连接到服务器,操作失败(请检查网络是否正常)."));
         }

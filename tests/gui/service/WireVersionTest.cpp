@@ -37,7 +37,7 @@ private slots:
             offered << QString::fromStdString(protocol);
         QCOMPARE(offered, QStringList{"http/1.1"});
         QTRY_COMPARE(TWebImagesThread::Running(), 0);
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 };
 

@@ -1,3 +1,4 @@
+#include "GuiTestKit.h"
 #include "widgets/cProcessUnit.h"
 
 #include <QGuiApplication>
@@ -15,9 +16,9 @@ private slots:
         QCOMPARE(form->size(), QSize(378, 64));
         QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(form->Label1->pos(), QPoint(61, 22));
-        QCOMPARE(form->Label2->pos(), QPoint(61, 21));
-        QCOMPARE(form->Image2->geometry(), QRect(2, 5, 50, 50));
+        QCOMPARE(guitest::named<QLabel>(form, "Label1")->pos(), QPoint(61, 22));
+        QCOMPARE(guitest::named<QLabel>(form, "Label2")->pos(), QPoint(61, 21));
+        QCOMPARE(guitest::named<QLabel>(form, "Image2")->geometry(), QRect(2, 5, 50, 50));
     }
 
     void showsUpdatesAndHides() {
@@ -26,18 +27,18 @@ private slots:
         QVERIFY(form->isVisible());
         QVERIFY(QGuiApplication::overrideCursor());
         ShowProcess(2, QStringLiteral("第二"));
-        QCOMPARE(form->Label1->text(), QStringLiteral("第二"));
-        QCOMPARE(form->Label2->text(), QStringLiteral("第二"));
+        QCOMPARE(guitest::named<QLabel>(form, "Label1")->text(), QStringLiteral("第二"));
+        QCOMPARE(guitest::named<QLabel>(form, "Label2")->text(), QStringLiteral("第二"));
         ShowProcess(1, QStringLiteral("ignored"));
         QVERIFY(!form->isVisible());
-        QCOMPARE(form->Label1->text(), QStringLiteral("第二"));
+        QCOMPARE(guitest::named<QLabel>(form, "Label1")->text(), QStringLiteral("第二"));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void aClickHidesTheWindowButKeepsTheCursor() {
         ShowProcess(2, QStringLiteral("正在载入，请稍后..."));
         TcProcessForm* form = cProcessForm();
-        QTest::mouseClick(form->Label1, Qt::LeftButton);
+        QTest::mouseClick(guitest::named<QLabel>(form, "Label1"), Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QVERIFY(form->busyCursorShown());
         ShowProcess(1, {});
@@ -47,8 +48,9 @@ private slots:
     void longTextStaysOnOneLine() {
         ShowProcess(2, QString(60, QChar(0x6587)));
         TcProcessForm* form = cProcessForm();
-        QVERIFY(form->Label1->width() > form->width());
-        QCOMPARE(form->Label1->height(), form->Label1->sizeHint().height());
+        QVERIFY(guitest::named<QLabel>(form, "Label1")->width() > form->width());
+        QCOMPARE(guitest::named<QLabel>(form, "Label1")->height(),
+                 guitest::named<QLabel>(form, "Label1")->sizeHint().height());
         ShowProcess(1, {});
     }
 };

@@ -33,8 +33,7 @@ private slots:
     void enterAndSpaceClickLinksAndFlatButtons() {
         QWidget window;
         auto* link = new LinkLabel(QStringLiteral("用户注册"), window.font(), &window);
-        QToolButton* button =
-            controls::flatButton(&window, "button", {0, 20, 30, 20}, QStringLiteral("关闭"));
+        QToolButton* button = widgets::flatButton(&window, "button", {0, 20, 30, 20}, QStringLiteral("关闭"));
         QSignalSpy linkClicks(link, &LinkLabel::clicked);
         QSignalSpy buttonClicks(button, &QToolButton::clicked);
         window.show();
@@ -56,7 +55,7 @@ private slots:
 
     void passwordBoxShowsStars() {
         QLineEdit box;
-        controls::hideAsPassword(&box);
+        widgets::hideAsPassword(&box);
         box.setText(QStringLiteral("pw 1"));
         QCOMPARE(box.echoMode(), QLineEdit::Password);
         QCOMPARE(box.displayText(), QStringLiteral("****"));
@@ -73,7 +72,7 @@ private slots:
         QFETCH(bool, selectedBefore);
         QWidget window;
         auto* first = new QLineEdit(&window);
-        auto* box = new controls::PlainLineEdit(QStringLiteral("张三 li"), &window);
+        auto* box = new widgets::PlainLineEdit(QStringLiteral("张三 li"), &window);
         if (selectedBefore) box->setSelection(0, 2);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -8,7 +8,7 @@ int runWireVersionTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     int failures = runHttpPostTests(argc, argv);
     failures += runWireVersionTests(argc, argv);
     return failures == 0 ? 0 : 1;

@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "GuiTestKit.h"
 #include "Packets.h"
 #include "account/cUserBasicUnit.h"
 #include "app/WindowRequestFeedback.h"
@@ -71,8 +72,8 @@ class UserBasicFormTest : public QObject {
         open(*form);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->eemail->setFocus();
-        messagebox::takeRecorded();
+        guitest::named<QLineEdit>(form, "eemail")->setFocus();
+        widgets::takeRecordedMessageBoxes();
     }
 
 public:
@@ -86,7 +87,7 @@ private slots:
         intf.Key = "KEY1";
         intf.Password = "pw1";
         form = std::make_unique<TcUserBasicForm>(intf);
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void cleanup() {
@@ -137,16 +138,19 @@ private slots:
         const auto requests = service->requestsTo("/v1/basic");
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].formFields(), (Fields{{"k", "KEY1"}, {"id", ""}}));
-        QCOMPARE(form->LabelUserName->text(), QStringLiteral("(张三)"));
-        QCOMPARE(form->ename->text(), name);
-        QCOMPARE(form->esex->currentIndex(), sex);
-        QCOMPARE(form->ebirthday->date(), birthday);
-        QCOMPARE(form->eemail->text(), email);
-        QCOMPARE(form->eaddress->text(), email.isEmpty() ? QString() : QStringLiteral("北京市"));
+        QCOMPARE(guitest::named<QLabel>(form, "LabelUserName")->text(), QStringLiteral("(张三)"));
+        QCOMPARE(guitest::named<QLineEdit>(form, "ename")->text(), name);
+        QCOMPARE(guitest::named<QComboBox>(form, "esex")->currentIndex(), sex);
+        QCOMPARE(guitest::named<QDateEdit>(form, "ebirthday")->date(), birthday);
+        QCOMPARE(guitest::named<QLineEdit>(form, "eemail")->text(), email);
+        QCOMPARE(guitest::named<QLineEdit>(form, "eaddress")->text(),
+                 email.isEmpty() ? QString() : QStringLiteral("北京市"));
         const QString password = passwordsFilled ? QStringLiteral("pw1") : QString();
-        for (const QLineEdit* box : {form->eOldPasswd, form->eNewPasswd, form->eOkPasswd})
+        for (const QLineEdit* box :
+             {guitest::named<QLineEdit>(form, "eOldPasswd"), guitest::named<QLineEdit>(form, "eNewPasswd"),
+              guitest::named<QLineEdit>(form, "eOkPasswd")})
             QCOMPARE(box->text(), password);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     // Where the short date format has a two-digit year, the birthday goes out with four digits, so that the
@@ -180,21 +184,21 @@ private slots:
                        ScriptedAnswer::ok(profile({"", "李四", "1", served.toStdString(), "", ""})));
         service->route("/v1/update", ScriptedAnswer::ok(makePacket({"status", "k"}, {{"1", "KEY2"}})));
         open(*form);
-        QCOMPARE(form->ebirthday->date(), shown);
+        QCOMPARE(guitest::named<QDateEdit>(form, "ebirthday")->date(), shown);
 
-        form->SpeedButton1->click();
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
         const auto requests = service->requestsTo("/v1/update");
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].formFields()[5],
                  (std::pair<std::string, std::string>("birthday", sent.toStdString())));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void showsTheLearnersPicture() {
         service->route("/face.jpg", ScriptedAnswer::ok(jpeg(), "image/jpeg"));
         service->route("/v1/basic", ScriptedAnswer::ok(profile({service->baseUrl() + "/face.jpg", "李四"})));
         open(*form);
-        QTRY_VERIFY(!form->ImageUser->pixmap().isNull());
+        QTRY_VERIFY(!guitest::named<QLabel>(form, "ImageUser")->pixmap().isNull());
     }
 
     void checksBeforeSending_data() {
@@ -246,17 +250,17 @@ private slots:
         QFETCH(QString, warning);
         QFETCH(QString, focus);
         openFullProfile();
-        form->ename->setText(name);
-        form->eOldPasswd->setText(oldPassword);
-        form->eNewPasswd->setText(newPassword);
-        form->eOkPasswd->setText(confirmation);
-        form->SpeedButton1->click();
+        guitest::named<QLineEdit>(form, "ename")->setText(name);
+        guitest::named<QLineEdit>(form, "eOldPasswd")->setText(oldPassword);
+        guitest::named<QLineEdit>(form, "eNewPasswd")->setText(newPassword);
+        guitest::named<QLineEdit>(form, "eOkPasswd")->setText(confirmation);
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, warning);
         QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         QCOMPARE(form->focusWidget()->objectName(), focus);
         QVERIFY(service->requestsTo("/v1/update").empty());
         QVERIFY(form->isVisible());
@@ -274,9 +278,9 @@ private slots:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         const auto systemLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         openFullProfile();
-        form->eNewPasswd->setText(newPassword);
-        form->eOkPasswd->setText(newPassword);
-        form->SpeedButton1->click();
+        guitest::named<QLineEdit>(form, "eNewPasswd")->setText(newPassword);
+        guitest::named<QLineEdit>(form, "eOkPasswd")->setText(newPassword);
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
         const auto requests = service->requestsTo("/v1/update");
         QCOMPARE(requests.size(), 1u);
@@ -294,23 +298,23 @@ private slots:
         QCOMPARE(intf.Password, password);
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QVERIFY(!form->isVisible());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void refusedUpdateKeepsTheWindowAndTheSession() {
         service->route("/v1/update",
                        ScriptedAnswer::ok(makePacket({"status", "msg"}, {{"0", "邮件地址无效"}})));
         openFullProfile();
-        form->eNewPasswd->setText(QStringLiteral("neu"));
-        form->eOkPasswd->setText(QStringLiteral("neu"));
-        form->SpeedButton1->click();
+        guitest::named<QLineEdit>(form, "eNewPasswd")->setText(QStringLiteral("neu"));
+        guitest::named<QLineEdit>(form, "eOkPasswd")->setText(QStringLiteral("neu"));
+        guitest::named<QToolButton>(form, "SpeedButton1")->click();
 
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户信息修改失败(邮件地址无效)。"));
-        QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+        QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         QVERIFY(form->isVisible());
-        QCOMPARE(form->eNewPasswd->text(), QStringLiteral("neu"));
+        QCOMPARE(guitest::named<QLineEdit>(form, "eNewPasswd")->text(), QStringLiteral("neu"));
         QCOMPARE(intf.Key, std::string("KEY1"));
         QCOMPARE(intf.Password, std::string("pw1"));
     }
@@ -328,7 +332,7 @@ private slots:
         QCOMPARE(form->result(), int(QDialog::Rejected));
         QVERIFY(!form->isVisible());
         QCOMPARE(service->requests().size(), 1u);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void windowDestroyedWhileItsDataIsOnTheWay_data() {
@@ -371,13 +375,13 @@ private slots:
         QTRY_COMPARE(TWebImagesThread::Running(), 0);
         QCoreApplication::sendPostedEvents();
         if (heldPath == "/v1/basic") QVERIFY(service->requestsTo("/face.jpg").empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 };
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     WindowRequestFeedback requestFeedback;
     TcIntf intf{requestFeedback};
     UserBasicFormTest test(intf);

@@ -1,8 +1,10 @@
 // Page 2 of the catalog window: the tree after a course click, the numbered item list, header rows, the
 // free trial, clicks in the tree, playing a row and loads that overlap.
 #include "catalog/CatalogTree.h"
+#include "CatalogWindowFixture.h"
 #include "FakeService.h"
 #include "Gate.h"
+#include "GuiTestKit.h"
 #include "ItemViewText.h"
 #include "Packets.h"
 #include "RequestWatch.h"
@@ -26,24 +28,6 @@ using namespace testsupport;
 using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
-
-// Records what would reach the player; the play address is asked of the service as the main window does.
-class FakeHost : public CatalogHost {
-public:
-    QString path;
-    std::vector<std::string> played;
-    explicit FakeHost(TcIntf& intf)
-        : handOff{intf, [](const std::string&, const std::string& fallback) { return fallback; }} {}
-
-    PlayerHandOff handOff;
-
-    void setPathText(const QString& text) override { path = text; }
-    void styleWidget(QWidget*) override {}
-    std::string RequestPlayUrl(const std::string& playKey) override {
-        return handOff.RequestPlayUrl(playKey);
-    }
-    void SendToPlayer(const std::string& playText) override { played.push_back(playText); }
-};
 
 std::string itemPacket(const Rows& rows) {
     return makePacket({"id", "purl", "name"}, rows);
@@ -72,23 +56,10 @@ std::vector<std::pair<std::string, std::string>> fields(const RecordedRequest& r
 
 } // namespace
 
-class CatalogTreeTest : public QObject {
+class CatalogTreeTest : public QObject, guitest::CatalogWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeService> service;
-    // Holds the answers a test routes through it until the test opens it.
-    std::unique_ptr<Gate> gate;
-    std::unique_ptr<QWidget> dock;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    std::unique_ptr<FakeHost> host;
-    TcCatalogForm* form = nullptr;
-
-    void open() {
-        form = new TcCatalogForm(*host, *intf, dock.get());
-        dock->layout()->addWidget(form);
-        dock->show();
-    }
+    void open() { openForm(); }
 
     // Opens room 数学 with the courses 代数(24), 几何(12) and 函数(6), ids 57, 007 and 9.
     void openRoom() {
@@ -100,14 +71,14 @@ class CatalogTreeTest : public QObject {
                            {"id", "name", "num", "image"},
                            {{"57", "代数", "24", ""}, {"007", "几何", "12", ""}, {"9", "函数", "6", ""}})));
         open();
-        tileButton(form->BoxRoomList, 0)->click();
+        tileButton(guitest::named<QScrollArea>(form, "BoxRoomList"), 0)->click();
     }
 
     // Opens the course at `index` of room 数学, whose every course has the items `courseItems`.
     void openCourse(int index, const std::string& courseItems = itemPacket(items(3))) {
         service->route("/v1/course", ScriptedAnswer::ok(courseItems));
         openRoom();
-        tileButton(form->BoxCourseList, index)->click();
+        tileButton(guitest::named<QScrollArea>(form, "BoxCourseList"), index)->click();
     }
 
     static QAbstractButton* tileButton(QScrollArea* box, int index) {
@@ -116,13 +87,14 @@ class CatalogTreeTest : public QObject {
     }
 
     void clickNode(QTreeWidgetItem* node) {
-        QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {},
-                          form->TreeView->visualItemRect(node).center());
+        QTest::mouseClick(guitest::named<CatalogTree>(form, "TreeView")->viewport(), Qt::LeftButton, {},
+                          guitest::named<CatalogTree>(form, "TreeView")->visualItemRect(node).center());
     }
 
     void clickBelowTheNodes() {
-        QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {},
-                          QPoint(20, form->TreeView->viewport()->height() - 5));
+        QTest::mouseClick(
+            guitest::named<CatalogTree>(form, "TreeView")->viewport(), Qt::LeftButton, {},
+            QPoint(20, guitest::named<CatalogTree>(form, "TreeView")->viewport()->height() - 5));
     }
 
     // The events of a double-click as the window system delivers them: press, release, double-click, release.
@@ -133,8 +105,9 @@ class CatalogTreeTest : public QObject {
     }
 
     void doubleClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
-        QTreeWidgetItem* item = form->ListCatalog->topLevelItem(row);
-        doubleClick(form->ListCatalog->viewport(), form->ListCatalog->visualItemRect(item).center(), button);
+        QTreeWidgetItem* item = guitest::named<CatalogList>(form, "ListCatalog")->topLevelItem(row);
+        doubleClick(guitest::named<CatalogList>(form, "ListCatalog")->viewport(),
+                    guitest::named<CatalogList>(form, "ListCatalog")->visualItemRect(item).center(), button);
     }
 
     QStringList requestedCourses() const {
@@ -145,36 +118,19 @@ class CatalogTreeTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        messagebox::startRecording();
-        HttpChannel::Options options = TcIntf::defaultChannelOptions();
-        options.networkWait = std::chrono::seconds(5);
-        intf = std::make_unique<TcIntf>(requestFeedback, options);
-    }
+    void initTestCase() { makeSession(); }
 
     void cleanupTestCase() { intf.reset(); }
 
     void init() {
-        service = std::make_unique<FakeService>();
-        gate = std::make_unique<Gate>();
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        dock = std::make_unique<QWidget>();
-        dock->resize(780, 450);
-        new QVBoxLayout(dock.get());
-        dock->layout()->setContentsMargins(0, 0, 0, 0);
-        host = std::make_unique<FakeHost>(*intf);
-        intf->Key = "KEY1";
+        makeServiceAndDock({780, 450});
+        host = std::make_unique<guitest::FakeCatalogHost>(*intf);
         intf->Status = "0";
         intf->DisplayName = gbkOf("张三");
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
-    void cleanup() {
-        gate->open();
-        dock.reset();
-        TWebImagesThread::StopAll();
-        service.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void courseClickBuildsTheTree_data() {
         QTest::addColumn<int>("tile");
@@ -190,8 +146,8 @@ private slots:
         QFETCH(QString, title);
         openCourse(tile);
 
-        QCOMPARE(form->PageControl1->currentIndex(), 2);
-        CatalogTree* tree = form->TreeView;
+        QCOMPARE(guitest::named<QStackedWidget>(form, "PageControl1")->currentIndex(), 2);
+        CatalogTree* tree = guitest::named<CatalogTree>(form, "TreeView");
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* room = tree->topLevelItem(0);
         QCOMPARE(room->text(0), QStringLiteral("数学"));
@@ -212,9 +168,9 @@ private slots:
         QCOMPARE(sent.size(), 1u);
         QCOMPARE(fields(sent[0]), (std::vector<std::pair<std::string, std::string>>{
                                       {"k", "KEY1"}, {"sid", sid.toStdString()}}));
-        QCOMPARE(form->ListCatalog->toolTip(), title);
+        QCOMPARE(guitest::named<CatalogList>(form, "ListCatalog")->toolTip(), title);
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> ") + title);
-        QCOMPARE(form->ListCatalog->topLevelItemCount(), 3);
+        QCOMPARE(guitest::named<CatalogList>(form, "ListCatalog")->topLevelItemCount(), 3);
         // The tree marks the course opened, not the room.
         QCOMPARE(tree->currentItem(), room->child(tile));
         QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{room->child(tile)});
@@ -242,7 +198,7 @@ private slots:
         QFETCH(QStringList, numbers);
         openCourse(0, itemPacket(items(count, headers)));
 
-        const CatalogList* list = form->ListCatalog;
+        const CatalogList* list = guitest::named<CatalogList>(form, "ListCatalog");
         QCOMPARE(column(list, 0), numbers);
         for (int i = 0; i < count; ++i) {
             const QTreeWidgetItem* row = list->topLevelItem(i);
@@ -267,7 +223,7 @@ private slots:
     void numbersShowWhole() {
         QFETCH(int, count);
         openCourse(0, itemPacket(items(count)));
-        const CatalogList* list = form->ListCatalog;
+        const CatalogList* list = guitest::named<CatalogList>(form, "ListCatalog");
         QCOMPARE(list->topLevelItemCount(), count);
         for (int row = 0; row < count; ++row) {
             const QModelIndex number = list->model()->index(row, 0);
@@ -283,7 +239,7 @@ private slots:
             using HeaderRowDelegate::initStyleOption;
         };
         openCourse(0, itemPacket(items(3, {1})));
-        const CatalogList* list = form->ListCatalog;
+        const CatalogList* list = guitest::named<CatalogList>(form, "ListCatalog");
         Probe probe;
         const auto styleOf = [&](int row, int column) {
             QStyleOptionViewItem option;
@@ -322,14 +278,15 @@ private slots:
         QFETCH(int, idBytes);
         QFETCH(int, valueBytes);
         openCourse(0, itemPacket({{id.toStdString(), value.toStdString(), "课"}}));
-        const TCatalogRec record = catalog::recordOf(form->ListCatalog->topLevelItem(0));
+        const TCatalogRec record =
+            catalog::recordOf(guitest::named<CatalogList>(form, "ListCatalog")->topLevelItem(0));
         QCOMPARE(record.Id, gbkOf(id.toStdString()).substr(0, idBytes));
         QCOMPARE(record.Value, gbkOf(value.toStdString()).substr(0, valueBytes));
     }
 
     void onlyAnIdOfExactlyZeroMarksAHeader() {
         openCourse(0, itemPacket({{"0", "a", "甲"}, {"00", "b", "乙"}, {" 0", "c", "丙"}}));
-        QCOMPARE(column(form->ListCatalog, 0), (QStringList{"", "1", "2"}));
+        QCOMPARE(column(guitest::named<CatalogList>(form, "ListCatalog"), 0), (QStringList{"", "1", "2"}));
     }
 
     // A field the answer does not declare ends the reading; a row without its value reads it as empty text.
@@ -348,8 +305,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, names);
         openCourse(0, answer.toStdString());
-        QCOMPARE(column(form->ListCatalog, 1), names);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QCOMPARE(column(guitest::named<CatalogList>(form, "ListCatalog"), 1), names);
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void freeTrialShowsTheFreeLessonsAndPlaysThemWithoutARequest() {
@@ -360,14 +317,14 @@ private slots:
                            {{"0", "", "入门"}, {"11", "http://m/1.mp4", "第一课"}, {"12", "", "第二课"}})));
         open();
 
-        QCOMPARE(form->PageControl1->currentIndex(), 2);
+        QCOMPARE(guitest::named<QStackedWidget>(form, "PageControl1")->currentIndex(), 2);
         QCOMPARE(host->path, QString());
         const auto sent = service->requestsTo("/v1/free");
         QCOMPARE(sent.size(), 1u);
         QCOMPARE(fields(sent[0]), (std::vector<std::pair<std::string, std::string>>{{"k", ""}}));
-        QCOMPARE(column(form->ListCatalog, 0), (QStringList{"", "1", "2"}));
+        QCOMPARE(column(guitest::named<CatalogList>(form, "ListCatalog"), 0), (QStringList{"", "1", "2"}));
 
-        CatalogTree* tree = form->TreeView;
+        CatalogTree* tree = guitest::named<CatalogTree>(form, "TreeView");
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* school = tree->topLevelItem(0);
         QCOMPARE(school->text(0), QStringLiteral("Quorvel学院"));
@@ -387,7 +344,7 @@ private slots:
         doubleClickRow(2);
         QCOMPARE(host->played, std::vector<std::string>{"http://m/1.mp4|" + gbkOf("第一课")});
         QVERIFY(service->requestsTo("/v1/detail").empty());
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("用户免费试听登录过期，请重新登录。"));
     }
@@ -439,11 +396,11 @@ private slots:
                      (std::vector<std::pair<std::string, std::string>>{{"k", "KEY1"}, {"purl", "KEY-A"}}));
         QCOMPARE(host->played, played.isEmpty() ? std::vector<std::string>{}
                                                 : std::vector<std::string>{played.toStdString()});
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(int(shown.size()), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty()) {
             QCOMPARE(shown[0].text, warning);
-            QVERIFY(shown[0].icon == messagebox::Icon::Warning);
+            QVERIFY(shown[0].icon == widgets::MessageIcon::Warning);
         }
     }
 
@@ -458,7 +415,7 @@ private slots:
         service->route("/v1/course", ScriptedAnswer::ok(itemPacket({{"2001", "KEY-B", "别的课"}})));
         guitest::whenRequested(*service, "/v1/detail", 1, form, [&] {
             QTimer::singleShot(0, form, [held] { held->open(); });
-            clickNode(form->TreeView->topLevelItem(0)->child(2));
+            clickNode(guitest::named<CatalogTree>(form, "TreeView")->topLevelItem(0)->child(2));
         });
         doubleClickRow(0);
 
@@ -467,19 +424,20 @@ private slots:
         QCOMPARE(seen.at(seen.size() - 2).target, std::string("/v1/detail"));
         QCOMPARE(seen.back().target, std::string("/v1/course"));
         QCOMPARE(host->played, std::vector<std::string>{"http://m/a.mp4|" + gbkOf("第一课")});
-        QCOMPARE(column(form->ListCatalog, 1), QStringList{QStringLiteral("     别的课")});
+        QCOMPARE(column(guitest::named<CatalogList>(form, "ListCatalog"), 1),
+                 QStringList{QStringLiteral("     别的课")});
     }
 
     void treeClickReloadsOnlyCourseNodes() {
         openCourse(0);
-        QTreeWidgetItem* room = form->TreeView->topLevelItem(0);
+        QTreeWidgetItem* room = guitest::named<CatalogTree>(form, "TreeView")->topLevelItem(0);
         clickNode(room->child(2));
         clickBelowTheNodes();
         clickNode(room);
         QCOMPARE(requestedCourses(), (QStringList{"57", "9", "9"}));
-        QCOMPARE(form->PageControl1->currentIndex(), 2);
+        QCOMPARE(guitest::named<QStackedWidget>(form, "PageControl1")->currentIndex(), 2);
         // The title and the path name the course the list shows, the one last chosen in the tree.
-        QCOMPARE(form->ListCatalog->toolTip(), QStringLiteral("函数(6)"));
+        QCOMPARE(guitest::named<CatalogList>(form, "ListCatalog")->toolTip(), QStringLiteral("函数(6)"));
         QCOMPARE(host->path, QStringLiteral("我的Quorvel(1) -> 数学(3) -> 函数(6)"));
     }
 
@@ -494,7 +452,7 @@ private slots:
     void doubleClickInTheTreeLoadsOnce() {
         QFETCH(bool, onTheNode);
         openCourse(0);
-        CatalogTree* tree = form->TreeView;
+        CatalogTree* tree = guitest::named<CatalogTree>(form, "TreeView");
         QTreeWidgetItem* node = tree->topLevelItem(0)->child(2);
         if (!onTheNode) tree->setCurrentItem(node);
         doubleClick(tree->viewport(), onTheNode ? tree->visualItemRect(node).center()
@@ -522,16 +480,17 @@ private slots:
         if (overlap) {
             guitest::whenRequested(*service, "/v1/course", 1, form, [&] {
                 QTimer::singleShot(0, form, [held] { held->open(); });
-                clickNode(form->TreeView->topLevelItem(0)->child(2));
+                clickNode(guitest::named<CatalogTree>(form, "TreeView")->topLevelItem(0)->child(2));
             });
         } else {
             held->open();
         }
-        tileButton(form->BoxCourseList, 0)->click();
-        if (!overlap) clickNode(form->TreeView->topLevelItem(0)->child(2));
+        tileButton(guitest::named<QScrollArea>(form, "BoxCourseList"), 0)->click();
+        if (!overlap) clickNode(guitest::named<CatalogTree>(form, "TreeView")->topLevelItem(0)->child(2));
 
         QCOMPARE(requestedCourses(), (QStringList{"57", "9"}));
-        QCOMPARE(column(form->ListCatalog, 1), (QStringList{"     课1", "     课2"}));
+        QCOMPARE(column(guitest::named<CatalogList>(form, "ListCatalog"), 1),
+                 (QStringList{"     课1", "     课2"}));
     }
 };
 

@@ -1,6 +1,7 @@
 // What a screen reader is told of each window, through Qt's accessibility interfaces: every control that
 // acts or holds a value is named as a learner says it and has its role, edit boxes are labelled by their
 // captions, decorations are passed by, links are links.
+#include "ClientWindows.h"
 #include "ControlBar.h"
 #include "GuiTestKit.h"
 #include "ReaderCheck.h"
@@ -94,7 +95,7 @@ QList<TileButton*> tilesOf(QScrollArea* box) {
 class ReaderNamesTest : public QObject {
     Q_OBJECT
 
-    a11ytest::ClientUnderTest client;
+    guitest::ClientUnderTest client;
     std::unique_ptr<TcIntf>& intf = client.intf;
     std::unique_ptr<TcMainForm>& mainForm = client.mainForm;
 
@@ -129,13 +130,14 @@ private slots:
             checkDecorationsPassedBy(&login, {"ImageClient"});
             checkAllNamed(&login);
             // A reader follows a link by its action, as a click does.
-            QAccessibleActionInterface* link = guitest::readerView(login.Label7)->actionInterface();
+            QAccessibleActionInterface* link =
+                guitest::readerView(guitest::named<QLabel>(login, "Label7"))->actionInterface();
             QVERIFY(link);
             QCOMPARE(link->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
             link->doAction(QAccessibleActionInterface::pressAction());
             QCOMPARE(recordingDesktop.opened,
                      std::vector<QString>{QStringLiteral("http://site.test/sitecp.html?action=forget")});
-            login.ButtonClose->click();
+            guitest::named<QToolButton>(login, "ButtonClose")->click();
         });
         mainForm = std::make_unique<TcMainForm>(*intf);
     }
@@ -167,8 +169,15 @@ private slots:
                              {"SpeedButton1", QAccessible::Button, u"确定"},
                              {"SpeedButton2", QAccessible::Button, u"取消"},
                              {"SpeedButton3", QAccessible::Button, u"关闭"}});
+        // The sex list has no caption to be read by, so it says its own name, and its choice as its value.
+        auto* sex = window.findChild<QComboBox*>(QStringLiteral("esex"));
+        QCOMPARE(guitest::spokenName(sex), QStringLiteral("性别"));
+        QCOMPARE(guitest::readerView(sex)->text(QAccessible::Value), QStringLiteral("男"));
+        sex->setCurrentIndex(1);
+        QCOMPARE(guitest::readerView(sex)->text(QAccessible::Value), QStringLiteral("女"));
+        QCOMPARE(guitest::readerView(sex)->childCount(), 1);
         // The learner's picture arrives later; until then there is only its name.
-        QCOMPARE(guitest::spokenName(window.ImageUser), QStringLiteral("头像"));
+        QCOMPARE(guitest::spokenName(guitest::named<QLabel>(window, "ImageUser")), QStringLiteral("头像"));
         checkCaptions(&window, {{"ename", "Label2"},
                                 {"ebirthday", "Label4"},
                                 {"eemail", "Label5"},
@@ -183,12 +192,12 @@ private slots:
     // The rooms, the courses of a room and a course's catalog, each page read while it shows.
     void mainWindow() {
         guitest::whenModal<TcLoginForm>([](TcLoginForm& login) {
-            login.eUser->setText(QStringLiteral("alice"));
-            login.ePasswd->setText(QStringLiteral("pw1"));
-            login.ButtonOk->click();
+            guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+            guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+            guitest::named<QToolButton>(login, "ButtonOk")->click();
         });
         mainForm = std::make_unique<TcMainForm>(*intf);
-        QVERIFY(cCatalogForm);
+        QVERIFY(guitest::catalogWindow());
         mainForm->show();
         checkTable(mainForm.get(), {{"cMainForm", QAccessible::Window, u"Quorvel云客户端"},
                                     {"SpeedButton1", QAccessible::Button, u"关闭"},
@@ -204,7 +213,8 @@ private slots:
                                     {"ListCatalog", QAccessible::Tree, u"课时列表"}});
         checkDecorationsPassedBy(mainForm.get(), {"Image3", "Image4", "Image5", "Image1"});
 
-        const QList<TileButton*> rooms = tilesOf(cCatalogForm->BoxRoomList);
+        const QList<TileButton*> rooms =
+            tilesOf(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxRoomList"));
         QCOMPARE(rooms.size(), 2);
         for (TileButton* room : rooms)
             QCOMPARE(guitest::readerView(room)->role(), QAccessible::Button);
@@ -215,19 +225,22 @@ private slots:
         checkAllNamed(mainForm.get());
 
         rooms[0]->click();
-        QCOMPARE(cCatalogForm->PageControl1->currentIndex(), 1);
-        const QList<TileButton*> courses = tilesOf(cCatalogForm->BoxCourseList);
+        QCOMPARE(guitest::named<QStackedWidget>(guitest::catalogWindow(), "PageControl1")->currentIndex(), 1);
+        const QList<TileButton*> courses =
+            tilesOf(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList"));
         QCOMPARE(courses.size(), 12);
         QCOMPARE(guitest::spokenName(courses[0]), QStringLiteral("课程1(1)"));
         QCOMPARE(guitest::spokenName(courses[11]), QStringLiteral("课程12(12)"));
         checkAllNamed(mainForm.get());
 
         courses[6]->click();
-        QCOMPARE(cCatalogForm->PageControl1->currentIndex(), 2);
+        QCOMPARE(guitest::named<QStackedWidget>(guitest::catalogWindow(), "PageControl1")->currentIndex(), 2);
         checkAllNamed(mainForm.get());
         // The rows are read without the blanks that set the names off in the drawing; the header row's empty
         // number cell says the header.
-        QAccessibleTableInterface* rows = guitest::readerView(cCatalogForm->ListCatalog)->tableInterface();
+        QAccessibleTableInterface* rows =
+            guitest::readerView(guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog"))
+                ->tableInterface();
         QVERIFY(rows);
         // Readers meet the rows once the list has laid them out.
         QTRY_VERIFY(rows->cellAt(2, 1));
@@ -239,7 +252,9 @@ private slots:
             for (int column = 0; column < 2; ++column)
                 spoken << rows->cellAt(row, column)->text(QAccessible::Name);
         QCOMPARE(spoken, expected);
-        QCOMPARE(cCatalogForm->ListCatalog->topLevelItem(1)->text(1), QStringLiteral("     函数"));
+        QCOMPARE(
+            guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog")->topLevelItem(1)->text(1),
+            QStringLiteral("     函数"));
     }
 
     void playerControls() {

@@ -1,5 +1,6 @@
 // The learner's whole path with the keyboard alone: every step below is taken by key events sent to the
 // window that has the focus, as a keyboard sends them, shortcuts included.
+#include "ClientWindows.h"
 #include "ControlBar.h"
 #include "GuiTestKit.h"
 #include "SignedInClient.h"
@@ -47,7 +48,8 @@ QWindow* focusWindow() {
     QWindow* window = QGuiApplication::focusWindow();
     const TcProcessForm* busy = cProcessForm();
     if (!window || (busy && window == busy->windowHandle())) {
-        QWidget* learners = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : cMainForm;
+        QWidget* learners =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : guitest::mainWindow();
         activate(learners);
         window = learners->windowHandle();
     }
@@ -88,27 +90,29 @@ QString tileName(const QWidget* control) {
 class KeyboardPathTest : public QObject {
     Q_OBJECT
 
-    a11ytest::ClientUnderTest client;
+    guitest::ClientUnderTest client;
     std::unique_ptr<FakeService>& service = client.service;
     std::unique_ptr<TcIntf>& intf = client.intf;
     std::unique_ptr<TcMainForm>& mainForm = client.mainForm;
     QTemporaryDir folder;
 
-    int page() const { return cCatalogForm->PageControl1->currentIndex(); }
+    int page() const {
+        return guitest::named<QStackedWidget>(guitest::catalogWindow(), "PageControl1")->currentIndex();
+    }
 
     // Signs in by typing into the login window: the user, Tab, the password, Enter.
     void signInByKeys() {
         guitest::whenModal<TcLoginForm>([](TcLoginForm& login) {
             activate(&login);
-            QCOMPARE(focused(), login.eUser);
+            QCOMPARE(focused(), guitest::named<QLineEdit>(login, "eUser"));
             type("alice");
             press(Qt::Key_Tab);
-            QCOMPARE(focused(), login.ePasswd);
+            QCOMPARE(focused(), guitest::named<QLineEdit>(login, "ePasswd"));
             type("pw1");
             press(Qt::Key_Return);
         });
         mainForm = std::make_unique<TcMainForm>(*intf);
-        QVERIFY(cCatalogForm);
+        QVERIFY(guitest::catalogWindow());
         mainForm->show();
         activate(mainForm.get());
     }
@@ -142,7 +146,7 @@ private slots:
                 reached << focused()->objectName();
                 press(Qt::Key_Tab);
             }
-            login.ButtonClose->click();
+            guitest::named<QToolButton>(login, "ButtonClose")->click();
         });
         mainForm = std::make_unique<TcMainForm>(*intf);
         QCOMPARE(reached, (QStringList{"eUser", "ePasswd", "ecRememberPassword", "eUIStyle", "ButtonOk",
@@ -161,7 +165,9 @@ private slots:
                  QStringLiteral("alice"));
 
         // The frame buttons, the account buttons and the search line come before the tiles, as they are read.
-        tabTo([this](QWidget* control) { return control == mainForm->SpeedButton3; });
+        tabTo([this](QWidget* control) {
+            return control == guitest::named<QToolButton>(mainForm, "SpeedButton3");
+        });
         QStringList reached;
         tabTo([&](QWidget* control) {
             reached << control->objectName();
@@ -180,18 +186,24 @@ private slots:
                  QStringLiteral("R1"));
 
         // The course tiles: down a column, with the view following the focus below the fold.
-        QCOMPARE(focused(), cCatalogForm->BoxCourseList);
+        QCOMPARE(focused(), guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList"));
         press(Qt::Key_Tab);
         QCOMPARE(tileName(focused()), QStringLiteral("课程1(1)"));
         press(Qt::Key_Down);
         QCOMPARE(tileName(focused()), QStringLiteral("课程6(6)"));
-        QCOMPARE(cCatalogForm->BoxCourseList->verticalScrollBar()->value(), 0);
+        QCOMPARE(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList")
+                     ->verticalScrollBar()
+                     ->value(),
+                 0);
         press(Qt::Key_Down);
         QCOMPARE(tileName(focused()), QStringLiteral("课程11(11)"));
         const QWidget* tile = focused()->parentWidget();
-        const QRect inView = cCatalogForm->BoxCourseList->viewport()->rect();
-        QVERIFY(inView.contains(
-            QRect(tile->mapTo(cCatalogForm->BoxCourseList->viewport(), QPoint()), tile->size())));
+        const QRect inView =
+            guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList")->viewport()->rect();
+        QVERIFY(inView.contains(QRect(
+            tile->mapTo(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList")->viewport(),
+                        QPoint()),
+            tile->size())));
         press(Qt::Key_Space);
         QCOMPARE(page(), 2);
         QCOMPARE(QString::fromStdString(service->requestsTo("/v1/course").at(0).field("sid")),
@@ -199,7 +211,9 @@ private slots:
 
         // In the tree a move of the selection opens the course it comes to, and so does Enter; the room opens
         // nothing.
-        tabTo([](QWidget* control) { return control == cCatalogForm->TreeView; });
+        tabTo([](QWidget* control) {
+            return control == guitest::named<CatalogTree>(guitest::catalogWindow(), "TreeView");
+        });
         service->clearRequests();
         press(Qt::Key_Home);
         QVERIFY(service->requestsTo("/v1/course").empty());
@@ -213,7 +227,7 @@ private slots:
 
         // In the list Enter plays the row it is on; a header row plays nothing.
         press(Qt::Key_Tab);
-        QCOMPARE(focused(), cCatalogForm->ListCatalog);
+        QCOMPARE(focused(), guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog"));
         press(Qt::Key_Home);
         press(Qt::Key_Return);
         QVERIFY(service->requestsTo("/v1/detail").empty());
@@ -222,10 +236,11 @@ private slots:
         QCOMPARE(service->requestsTo("/v1/detail").size(), 1u);
         QCOMPARE(QString::fromStdString(service->requestsTo("/v1/detail").at(0).field("purl")),
                  QStringLiteral("P7"));
-        const std::vector<messagebox::Shown> shown = messagebox::takeRecorded();
+        const std::vector<widgets::ShownMessage> shown = widgets::takeRecordedMessageBoxes();
         if (shown.empty()) {
             QCOMPARE(recordingDesktop.started.size(), 1u);
-            QCOMPARE(recordingDesktop.started.at(0).value(1), QStringLiteral("http://media.test/7.mp4|函数"));
+            QCOMPARE(recordingDesktop.started.at(0).arguments.value(0),
+                     QStringLiteral("http://media.test/7.mp4|函数"));
         } else {
             // A player of that name already runs on this machine, without its window: the text went its way.
             QCOMPARE(shown.at(0).text, QStringLiteral("Quorvel课件播放器找开失败。"));
@@ -235,18 +250,21 @@ private slots:
     // Search, then back by Backspace and Alt+Left; Backspace in the search line edits it.
     void searchAndGoBack() {
         signInByKeys();
-        tabTo([this](QWidget* control) { return control == mainForm->eSearch; });
+        tabTo([this](QWidget* control) { return control == guitest::named<QLineEdit>(mainForm, "eSearch"); });
         type("dsx");
         press(Qt::Key_Backspace);
-        QCOMPARE(mainForm->eSearch->text(), QStringLiteral("ds"));
+        QCOMPARE(guitest::named<QLineEdit>(mainForm, "eSearch")->text(), QStringLiteral("ds"));
         QCOMPARE(page(), 0);
         press(Qt::Key_Return);
         QCOMPARE(page(), 2);
         QCOMPARE(QString::fromStdString(service->requestsTo("/v1/search").at(0).field("keyword")),
                  QStringLiteral("ds"));
-        QCOMPARE(cCatalogForm->ListCatalog->topLevelItemCount(), 1);
+        QCOMPARE(guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog")->topLevelItemCount(),
+                 1);
 
-        tabTo([](QWidget* control) { return control == cCatalogForm->ListCatalog; });
+        tabTo([](QWidget* control) {
+            return control == guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog");
+        });
         press(Qt::Key_Backspace);
         QCOMPARE(page(), 1);
         press(Qt::Key_Left, Qt::AltModifier);
@@ -259,10 +277,11 @@ private slots:
     void openAndLeaveUserInformation() {
         signInByKeys();
         press(Qt::Key_Alt);
-        QTRY_VERIFY(mainForm->PopupMenu1->isVisible());
-        QCOMPARE(mainForm->PopupMenu1->activeAction(), mainForm->ItemUserInfo);
+        QTRY_VERIFY(guitest::named<QMenu>(mainForm, "PopupMenu1")->isVisible());
+        QCOMPARE(guitest::named<QMenu>(mainForm, "PopupMenu1")->activeAction(),
+                 guitest::named<QAction>(mainForm, "ItemUserInfo"));
         press(Qt::Key_Escape);
-        QTRY_VERIFY(!mainForm->PopupMenu1->isVisible());
+        QTRY_VERIFY(!guitest::named<QMenu>(mainForm, "PopupMenu1")->isVisible());
 
         QStringList reached;
         bool visibleAfterEscape = true;
@@ -281,7 +300,7 @@ private slots:
             visibleAfterEscape = window.isVisible();
         });
         press(Qt::Key_Menu);
-        QTRY_VERIFY(mainForm->PopupMenu1->isVisible());
+        QTRY_VERIFY(guitest::named<QMenu>(mainForm, "PopupMenu1")->isVisible());
         press(Qt::Key_Return);
         QVERIFY(!visibleAfterEscape);
         QCOMPARE(reached,

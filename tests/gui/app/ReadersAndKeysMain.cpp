@@ -10,7 +10,7 @@ guitest::RecordingDesktop recordingDesktop;
 int main(int argc, char** argv) {
     guitest::ClientArguments arguments("a11y_tests");
     QvlApplication app(arguments.argc(), arguments.argv());
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     platform::setDesktop(&recordingDesktop);
     int failures = runReaderNamesTests(argc, argv);
     failures += runKeyboardPathTests(argc, argv);

@@ -17,7 +17,7 @@
 #include <QTest>
 #include <memory>
 
-namespace a11ytest {
+namespace guitest {
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -65,7 +65,7 @@ struct ClientUnderTest {
         intf = std::make_unique<TcIntf>(requestFeedback);
         // No tray host: the machine's own session must not count.
         platform::setTrayHostProbe([] { return platform::TrayHost::None; });
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void stop() {
@@ -75,4 +75,4 @@ struct ClientUnderTest {
     }
 };
 
-} // namespace a11ytest
+} // namespace guitest

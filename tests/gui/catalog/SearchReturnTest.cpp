@@ -1,5 +1,6 @@
 // The search box and the return button of the main window, against the fake service: what is searched,
 // which rows come back, the pages stepped through, and the restart that brings the login back.
+#include "ClientWindows.h"
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
@@ -35,21 +36,7 @@ namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您没有权限使用本次服务。");
 
-// Records the programs the client starts instead of starting them.
-class StartRecordingDesktop : public platform::Desktop {
-public:
-    std::vector<std::pair<QString, QStringList>> started;
-    void openWebAddress(const std::string&) override {}
-    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
-        QStringList qtArguments;
-        for (const std::string& argument : arguments)
-            qtArguments << QString::fromStdString(argument);
-        started.emplace_back(QString::fromStdString(path.string()), qtArguments);
-        return true;
-    }
-};
-
-StartRecordingDesktop* desktop = nullptr;
+guitest::RecordingDesktop* desktop = nullptr;
 
 std::string itemPacket(const Rows& rows) {
     return makePacket({"id", "purl", "name"}, rows);
@@ -105,18 +92,24 @@ class SearchReturnTest : public QObject {
                        ScriptedAnswer::ok(makePacket({"rid", "rname", "face", "summary", "enddate", "status"},
                                                      session == Session::NoRoom ? Rows{} : rooms)));
         guitest::whenModal<TcLoginForm>([session](TcLoginForm& login) {
-            login.eUser->setText(QStringLiteral("alice"));
-            login.ePasswd->setText(QStringLiteral("pw1"));
-            QTest::mouseClick(session == Session::FreeTrial ? login.SpeedButton1 : login.ButtonOk,
+            guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+            guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+            QTest::mouseClick(session == Session::FreeTrial
+                                  ? guitest::named<QToolButton>(login, "SpeedButton1")
+                                  : guitest::named<QToolButton>(login, "ButtonOk"),
                               Qt::LeftButton);
         });
         mainForm = std::make_unique<TcMainForm>(*intf);
-        QVERIFY(cCatalogForm);
+        QVERIFY(guitest::catalogWindow());
     }
 
-    int page() const { return cCatalogForm->PageControl1->currentIndex(); }
+    int page() const {
+        return guitest::named<QStackedWidget>(guitest::catalogWindow(), "PageControl1")->currentIndex();
+    }
 
-    void pressReturn() { QTest::mouseClick(mainForm->ButtonReturn, Qt::LeftButton); }
+    void pressReturn() {
+        QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonReturn"), Qt::LeftButton);
+    }
 
     // Presses the return button inside the application's loop; true when the client then ended itself.
     bool returnEndsTheClient() {
@@ -134,7 +127,7 @@ private slots:
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
         intf = std::make_unique<TcIntf>(requestFeedback);
         desktop->started.clear();
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
     }
 
     void cleanup() {
@@ -174,26 +167,26 @@ private slots:
         service->route("/v1/search", ScriptedAnswer::ok(itemPacket(hits("课", 12, true))));
         startClient(Session(session));
         const int pageBefore = page();
-        const QString pathBefore = mainForm->LabelMyInfo->text();
+        const QString pathBefore = guitest::named<QLabel>(mainForm, "LabelMyInfo")->text();
         const int freeRequests = int(service->requestsTo("/v1/free").size());
-        QSignalSpy returnPressed(mainForm->eSearch, &QLineEdit::returnPressed);
+        QSignalSpy returnPressed(guitest::named<QLineEdit>(mainForm, "eSearch"), &QLineEdit::returnPressed);
 
-        mainForm->eSearch->setText(text);
+        guitest::named<QLineEdit>(mainForm, "eSearch")->setText(text);
         if (enter)
-            QTest::keyClick(mainForm->eSearch, Qt::Key_Return);
+            QTest::keyClick(guitest::named<QLineEdit>(mainForm, "eSearch"), Qt::Key_Return);
         else
-            mainForm->ButtonSearch->click();
+            guitest::named<QToolButton>(mainForm, "ButtonSearch")->click();
 
         QCOMPARE(returnPressed.count(), enter ? 1 : 0);
-        const auto shown = messagebox::takeRecorded();
+        const auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(int(shown.size()), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty()) QCOMPARE(shown[0].text, warning);
         const auto sent = service->requestsTo("/v1/search");
         QCOMPARE(sent.size(), keyword.isEmpty() ? 0u : 1u);
-        const CatalogList* list = cCatalogForm->ListCatalog;
+        const CatalogList* list = guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog");
         if (keyword.isEmpty()) {
             QCOMPARE(page(), pageBefore);
-            QCOMPARE(mainForm->LabelMyInfo->text(), pathBefore);
+            QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(), pathBefore);
             QCOMPARE(int(service->requestsTo("/v1/free").size()), freeRequests);
             return;
         }
@@ -205,9 +198,9 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("课1"));
         QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("     课2"));
         // The page title and the path name the search; the tree is left as it was.
-        QCOMPARE(cCatalogForm->TreeView->topLevelItemCount(), 0);
-        QCOMPARE(cCatalogForm->ListCatalogHint(), QStringLiteral("搜索：") + text.trimmed());
-        QCOMPARE(mainForm->LabelMyInfo->text(),
+        QCOMPARE(guitest::named<CatalogTree>(guitest::catalogWindow(), "TreeView")->topLevelItemCount(), 0);
+        QCOMPARE(guitest::catalogWindow()->ListCatalogHint(), QStringLiteral("搜索：") + text.trimmed());
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(),
                  QStringLiteral("我的Quorvel(1) ->  -> 搜索：") + text.trimmed());
     }
 
@@ -219,16 +212,20 @@ private slots:
         service->route("/v1/course", ScriptedAnswer::ok(itemPacket(hits("课", 3))));
         service->route("/v1/search", ScriptedAnswer::ok(itemPacket(hits("题", 2))));
         startClient(Session::SignedIn);
-        tileButton(cCatalogForm->BoxRoomList, 0)->click();
-        tileButton(cCatalogForm->BoxCourseList, 0)->click();
-        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1) -> 数学(1) -> 代数(24)"));
+        tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxRoomList"), 0)->click();
+        tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList"), 0)->click();
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(),
+                 QStringLiteral("我的Quorvel(1) -> 数学(1) -> 代数(24)"));
 
-        mainForm->eSearch->setText(QStringLiteral(" 方程 "));
-        mainForm->ButtonSearch->click();
-        QCOMPARE(column(cCatalogForm->ListCatalog, 1), (QStringList{"     题1", "     题2"}));
-        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1) -> 数学(1) -> 搜索：方程"));
-        QCOMPARE(cCatalogForm->ListCatalog->toolTip(), QStringLiteral("搜索：方程"));
-        const CatalogTree* tree = cCatalogForm->TreeView;
+        guitest::named<QLineEdit>(mainForm, "eSearch")->setText(QStringLiteral(" 方程 "));
+        guitest::named<QToolButton>(mainForm, "ButtonSearch")->click();
+        QCOMPARE(column(guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog"), 1),
+                 (QStringList{"     题1", "     题2"}));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(),
+                 QStringLiteral("我的Quorvel(1) -> 数学(1) -> 搜索：方程"));
+        QCOMPARE(guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog")->toolTip(),
+                 QStringLiteral("搜索：方程"));
+        const CatalogTree* tree = guitest::named<CatalogTree>(guitest::catalogWindow(), "TreeView");
         QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
         QVERIFY(tree->selectedItems().isEmpty());
     }
@@ -243,18 +240,18 @@ private slots:
                                                                     {{"57", course, "24", ""}})));
         service->route("/v1/course", ScriptedAnswer::ok(itemPacket(hits("课", 3))));
         startClient(Session::SignedIn, {{"R1", room, "", "", "", "1"}});
-        tileButton(cCatalogForm->BoxRoomList, 0)->click();
-        tileButton(cCatalogForm->BoxCourseList, 0)->click();
+        tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxRoomList"), 0)->click();
+        tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList"), 0)->click();
 
         const QString whole = QStringLiteral("我的Quorvel(1) -> ") + QString::fromStdString(room) +
                               QStringLiteral("(1) -> ") + QString::fromStdString(course) +
                               QStringLiteral("(24)");
-        const QLabel* label = mainForm->LabelMyInfo;
+        const QLabel* label = guitest::named<QLabel>(mainForm, "LabelMyInfo");
         QCOMPARE(label->toolTip(), whole);
         QVERIFY(label->text().startsWith(u'…'));
         QVERIFY(whole.endsWith(label->text().mid(1)));
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
-        QVERIFY(label->geometry().right() < mainForm->ButtonReturn->x());
+        QVERIFY(label->geometry().right() < guitest::named<QToolButton>(mainForm, "ButtonReturn")->x());
 
         pressReturn();
         pressReturn();
@@ -266,9 +263,9 @@ private slots:
     void numbersOfManyHitsShowWhole() {
         service->route("/v1/search", ScriptedAnswer::ok(itemPacket(hits("课", 990))));
         startClient(Session::SignedIn);
-        mainForm->eSearch->setText(QStringLiteral("课"));
-        mainForm->ButtonSearch->click();
-        const CatalogList* list = cCatalogForm->ListCatalog;
+        guitest::named<QLineEdit>(mainForm, "eSearch")->setText(QStringLiteral("课"));
+        guitest::named<QToolButton>(mainForm, "ButtonSearch")->click();
+        const CatalogList* list = guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog");
         QCOMPARE(list->topLevelItemCount(), 990);
         for (int row = 0; row < 990; ++row) {
             const QModelIndex number = list->model()->index(row, 0);
@@ -279,24 +276,25 @@ private slots:
     // A search from the room page, then the return button: courses, rooms, and a new client.
     void returnStepsBackThenRestarts() {
         startClient(Session::SignedIn);
-        mainForm->eSearch->setText(QStringLiteral("代数"));
-        mainForm->ButtonSearch->click();
+        guitest::named<QLineEdit>(mainForm, "eSearch")->setText(QStringLiteral("代数"));
+        guitest::named<QToolButton>(mainForm, "ButtonSearch")->click();
         QCOMPARE(page(), 2);
         const std::size_t requests = service->requests().size();
 
         pressReturn();
         QCOMPARE(page(), 1);
-        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1) -> "));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(),
+                 QStringLiteral("我的Quorvel(1) -> "));
         pressReturn();
         QCOMPARE(page(), 0);
-        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(1)"));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(), QStringLiteral("我的Quorvel(1)"));
         QVERIFY(desktop->started.empty());
         QCOMPARE(service->requests().size(), requests);
 
         QVERIFY(returnEndsTheClient());
         QCOMPARE(desktop->started.size(), 1u);
-        QCOMPARE(desktop->started[0].first, QCoreApplication::applicationFilePath());
-        QCOMPARE(desktop->started[0].second, QStringList());
+        QCOMPARE(desktop->started[0].program, QCoreApplication::applicationFilePath());
+        QCOMPARE(desktop->started[0].arguments, QStringList());
     }
 
     void freeTrialRestartsFromAnyPage_data() {
@@ -309,10 +307,10 @@ private slots:
     void freeTrialRestartsFromAnyPage() {
         QFETCH(int, page);
         startClient(Session::FreeTrial);
-        cCatalogForm->PageControl1->setCurrentIndex(page);
+        guitest::named<QStackedWidget>(guitest::catalogWindow(), "PageControl1")->setCurrentIndex(page);
         QVERIFY(returnEndsTheClient());
         QCOMPARE(desktop->started.size(), 1u);
-        QCOMPARE(desktop->started[0].second, QStringList());
+        QCOMPARE(desktop->started[0].arguments, QStringList());
     }
 
     // A course tile is clicked and, while its items are held, the return button goes back twice and another
@@ -332,20 +330,23 @@ private slots:
         startClient(Session::SignedIn, {{"R1", "数学", "", "", "", "1"}, {"R2", "英语", "", "", "", "1"}});
         mainForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainForm.get()));
-        clickThroughWindow(tileButton(cCatalogForm->BoxRoomList, 0));
+        clickThroughWindow(
+            tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxRoomList"), 0));
         QCOMPARE(page(), 1);
 
-        QAbstractButton* course = tileButton(cCatalogForm->BoxCourseList, 0);
+        QAbstractButton* course =
+            tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList"), 0);
         bool clickReturned = false;
         bool freedInsideItsClick = false;
         connect(course, &QObject::destroyed, this, [&] { freedInsideItsClick = !clickReturned; });
         guitest::whenRequested(*service, "/v1/course", 1, mainForm.get(), [&] {
-            clickThroughWindow(mainForm->ButtonReturn);
-            clickThroughWindow(mainForm->ButtonReturn);
+            clickThroughWindow(guitest::named<QToolButton>(mainForm, "ButtonReturn"));
+            clickThroughWindow(guitest::named<QToolButton>(mainForm, "ButtonReturn"));
             QCOMPARE(page(), 0);
             // Runs once the room's load waits for its turn behind the held course request.
             QTimer::singleShot(0, mainForm.get(), [held] { held->open(); });
-            clickThroughWindow(tileButton(cCatalogForm->BoxRoomList, 1));
+            clickThroughWindow(
+                tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxRoomList"), 1));
         });
         clickThroughWindow(course);
         clickReturned = true;
@@ -357,11 +358,16 @@ private slots:
         QCOMPARE(seen.back().target, std::string("/v1/catalog"));
         QCOMPARE(seen.back().field("rid"), std::string("R2"));
         QCOMPARE(page(), 1);
-        const auto tiles = cCatalogForm->BoxCourseList->widget()->findChildren<PlainPanel*>();
+        const auto tiles = guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList")
+                               ->widget()
+                               ->findChildren<PlainPanel*>();
         QCOMPARE(tiles.size(), 1);
-        QCOMPARE(tileButton(cCatalogForm->BoxCourseList, 0)->toolTip(), QStringLiteral("听力(3)"));
-        QCOMPARE(mainForm->LabelMyInfo->text(), QStringLiteral("我的Quorvel(2) -> 英语(1)"));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QCOMPARE(
+            tileButton(guitest::named<QScrollArea>(guitest::catalogWindow(), "BoxCourseList"), 0)->toolTip(),
+            QStringLiteral("听力(3)"));
+        QCOMPARE(guitest::named<QLabel>(mainForm, "LabelMyInfo")->text(),
+                 QStringLiteral("我的Quorvel(2) -> 英语(1)"));
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     // A second search, or the return button and a second search, while the first answer is held: the list
@@ -384,17 +390,18 @@ private slots:
         guitest::whenRequested(*service, "/v1/search", 1, mainForm.get(), [&] {
             if (returnMeanwhile) pressReturn();
             QTimer::singleShot(0, mainForm.get(), [held] { held->open(); });
-            mainForm->eSearch->setText(QStringLiteral("乙"));
-            mainForm->ButtonSearch->click();
+            guitest::named<QLineEdit>(mainForm, "eSearch")->setText(QStringLiteral("乙"));
+            guitest::named<QToolButton>(mainForm, "ButtonSearch")->click();
         });
-        mainForm->eSearch->setText(QStringLiteral("甲"));
-        mainForm->ButtonSearch->click();
+        guitest::named<QLineEdit>(mainForm, "eSearch")->setText(QStringLiteral("甲"));
+        guitest::named<QToolButton>(mainForm, "ButtonSearch")->click();
 
         QStringList keywords;
         for (const RecordedRequest& request : service->requestsTo("/v1/search"))
             keywords << QString::fromStdString(request.field("keyword"));
         QCOMPARE(keywords, (QStringList{"甲", "乙"}));
-        QCOMPARE(column(cCatalogForm->ListCatalog, 1), (QStringList{"     乙1", "     乙2"}));
+        QCOMPARE(column(guitest::named<CatalogList>(guitest::catalogWindow(), "ListCatalog"), 1),
+                 (QStringList{"     乙1", "     乙2"}));
         QCOMPARE(page(), 2);
     }
 };
@@ -402,8 +409,8 @@ private slots:
 int main(int argc, char** argv) {
     guitest::ClientArguments arguments("search_tests");
     QvlApplication app(arguments.argc(), arguments.argv());
-    messagebox::startRecording();
-    StartRecordingDesktop recording;
+    widgets::recordMessageBoxes();
+    guitest::RecordingDesktop recording;
     desktop = &recording;
     platform::setDesktop(&recording);
     SearchReturnTest test;

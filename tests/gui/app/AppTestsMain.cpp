@@ -12,7 +12,7 @@ guitest::RecordingDesktop recordingDesktop;
 
 int main(int argc, char** argv) {
     QvlApplication app(clientArguments.argc(), clientArguments.argv());
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     platform::setDesktop(&recordingDesktop);
     int failures = runMainWindowTests(argc, argv);
     failures += runSettingsTests(argc, argv);

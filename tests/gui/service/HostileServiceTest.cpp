@@ -140,7 +140,7 @@ class HostileServiceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { messagebox::startRecording(); }
+    void initTestCase() { widgets::recordMessageBoxes(); }
 
     void keepsItsPromises_data() {
         QTest::addColumn<int>("index");
@@ -163,7 +163,7 @@ private slots:
         WindowRequestFeedback requestFeedback;
         TcIntf intf(requestFeedback, options);
         auto answer = intf.HttpPost(service.baseUrl() + "/v1/room", {"k"}, {"KEY"}, QStringLiteral("NO"));
-        auto shown = messagebox::takeRecorded();
+        auto shown = widgets::takeRecordedMessageBoxes();
         if (hostile.outcome != Outcome::ReadOpen) {
             QVERIFY(!answer->Active());
             QCOMPARE(shown.size(), hostile.outcome == Outcome::Warned ? 1u : 0u);
@@ -179,7 +179,7 @@ private slots:
 
         auto next = intf.HttpPost(service.baseUrl() + "/v1/catalog", {"k"}, {"KEY"}, QStringLiteral("NO"));
         QCOMPARE(next->RecordCount(), 2);
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     // A picture address the service names is fetched only from the web, directly or after a redirect.

@@ -1,7 +1,8 @@
-#include "catalog/PlayerHandOff.h"
 #include "FakeService.h"
+#include "GuiTestKit.h"
 #include "Packets.h"
 #include "app/WindowRequestFeedback.h"
+#include "catalog/PlayerHandOff.h"
 #include "platform/Desktop.h"
 #include "platform/WindowChannel.h"
 #include "service/cIntfUnit.h"
@@ -22,17 +23,6 @@ namespace {
 
 const QString kPlayerTitle = QStringLiteral("Quorvel课件播放器");
 const QString kMissing = QStringLiteral("对不起，没有找到Quorvel播放器，请运行一次Quorvel播放器。");
-
-struct RecordingDesktop : platform::Desktop {
-    std::vector<std::pair<QString, QStringList>> started;
-    bool startProgram(const std::filesystem::path& path, const std::vector<std::string>& arguments) override {
-        QStringList qtArguments;
-        for (const std::string& argument : arguments)
-            qtArguments << QString::fromStdString(argument);
-        started.emplace_back(QString::fromStdString(path.string()), qtArguments);
-        return true;
-    }
-};
 
 // A player window on a thread of its own: the client waits on the channel until the record is handled.
 class PlayerWindowThread {
@@ -78,7 +68,7 @@ class PlayerHandOffTest : public QObject {
     FakeService service;
     WindowRequestFeedback requestFeedback;
     TcIntf intf{requestFeedback};
-    RecordingDesktop desktop;
+    guitest::RecordingDesktop desktop;
     QTemporaryDir folder;
     std::map<std::string, std::string> settings;
     int settingReads = 0;
@@ -95,7 +85,7 @@ class PlayerHandOffTest : public QObject {
 
 private slots:
     void initTestCase() {
-        messagebox::startRecording();
+        widgets::recordMessageBoxes();
         platform::setDesktop(&desktop);
         qputenv("QVL_API_BASE", QByteArray::fromStdString(service.baseUrl()));
     }
@@ -106,7 +96,7 @@ private slots:
         programs.clear();
         desktop.started.clear();
         service.clearRequests();
-        messagebox::takeRecorded();
+        widgets::takeRecordedMessageBoxes();
         handOff = std::make_unique<PlayerHandOff>(
             intf, [this](const std::string& key, const std::string& fallback) {
                 ++settingReads;
@@ -127,24 +117,24 @@ private slots:
 
         service.route("/v1/detail", ScriptedAnswer::ok(makePacket({"other"}, {{"x"}})));
         QCOMPARE(handOff->RequestPlayUrl("L1001"), std::string());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void anEmptyPlayTextDoesNothing() {
         handOff->SendToPlayer("");
         QCOMPARE(settingReads, 0);
         QVERIFY(desktop.started.empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void aMissingPlayerIsReported() {
         settings["qlvPlayFile"] = "/nowhere/qvlPlay";
         handOff->SendToPlayer("http://media/1.wav|title");
-        auto shown = messagebox::takeRecorded();
+        auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].caption, QStringLiteral("Error"));
         QCOMPARE(shown[0].text, kMissing);
-        QVERIFY(messagebox::Icon::Warning == shown[0].icon);
+        QVERIFY(widgets::MessageIcon::Warning == shown[0].icon);
         QVERIFY(desktop.started.empty());
     }
 
@@ -154,8 +144,8 @@ private slots:
         const std::string playText = "http://media/1.wav|" + gbkOf("-第一课 指针与数组");
         handOff->SendToPlayer(playText);
         QCOMPARE(desktop.started.size(), 1u);
-        QCOMPARE(desktop.started[0].first, player);
-        QCOMPARE(desktop.started[0].second,
+        QCOMPARE(desktop.started[0].program, player);
+        QCOMPARE(desktop.started[0].arguments,
                  QStringList{QStringLiteral("http://media/1.wav|-第一课 指针与数组")});
     }
 
@@ -166,7 +156,7 @@ private slots:
         handOff->SendToPlayer("a|b");
         QDir::setCurrent(before);
         QCOMPARE(desktop.started.size(), 1u);
-        QCOMPARE(desktop.started[0].first, folder.filePath("qvlPlay"));
+        QCOMPARE(desktop.started[0].program, folder.filePath("qvlPlay"));
     }
 
     void aRunningPlayerGetsTheTextOverItsWindowChannel() {
@@ -182,14 +172,14 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(records[0].data),
                  QByteArray::fromStdString(address + "|" + gbkOf("课件播放")) + '\0');
         QVERIFY(desktop.started.empty());
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void aRunningPlayerWithoutItsWindowLosesTheText() {
         settings["qlvPlayFile"] = makePlayerFile("qvlPlay").toStdString();
         programs = {"/opt/course/qvlPlay"};
         handOff->SendToPlayer("a|b");
-        auto shown = messagebox::takeRecorded();
+        auto shown = widgets::takeRecordedMessageBoxes();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown[0].text, QStringLiteral("Quorvel课件播放器找开失败。"));
         QCOMPARE(shown[0].caption, QStringLiteral("Quorvel云客户端"));
@@ -198,4 +188,4 @@ private slots:
 };
 
 QTEST_MAIN(PlayerHandOffTest)
-#include "PlayerHandOffTest.moc"
+#include "HandOffToPlayerTest.moc"

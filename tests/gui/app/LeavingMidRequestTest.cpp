@@ -1,9 +1,11 @@
 // The learner leaves while a request is out: by the login window's close or cancel, by the window manager, or
 // by "退出" from the tray. The program ends without waiting for the answer, shows nothing, asks nothing more,
 // and an answer that comes late signs nobody in.
+#include "ClientWindows.h"
 #include "FakeService.h"
 #include "Gate.h"
 #include "GuiTestKit.h"
+#include "MainWindowFixture.h"
 #include "Packets.h"
 #include "app/QvlApplication.h"
 #include "app/SettingsFile.h"
@@ -50,46 +52,20 @@ void leave(TcLoginForm& login, const QString& how) {
     if (how == QLatin1String("window"))
         login.windowHandle()->close();
     else if (how == QLatin1String("ItemExit"))
-        cMainForm->ItemExit->trigger();
+        guitest::named<QAction>(guitest::mainWindow(), "ItemExit")->trigger();
     else
         QTest::mouseClick(login.findChild<QToolButton*>(how), Qt::LeftButton);
 }
 
 } // namespace
 
-class LeavingMidRequestTest : public QObject {
+class LeavingMidRequestTest : public QObject, guitest::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeService> service;
-    WindowRequestFeedback requestFeedback;
-    std::unique_ptr<TcIntf> intf;
-    std::unique_ptr<TcMainForm> mainForm;
-
-    // Creates the main window, which runs the sign-in; `atLogin` acts in the login window's modal loop.
-    void startClient(std::function<void(TcLoginForm&)> atLogin) {
-        guitest::whenModal<TcLoginForm>(std::move(atLogin));
-        mainForm = std::make_unique<TcMainForm>(*intf);
-    }
-
 private slots:
-    void init() {
-        service = std::make_unique<FakeService>();
-        const std::string noRows = makePacket({"id", "name"}, {});
-        for (const char* path : {"/v1/room", "/v1/free", "/v1/search"})
-            service->route(path, ScriptedAnswer::ok(noRows));
-        qputenv("QVL_API_BASE", QByteArray::fromStdString(service->baseUrl()));
-        intf = std::make_unique<TcIntf>(requestFeedback);
-        clientArguments.set({});
-        QFile::remove(settings::fileName());
-        QDir().mkpath(fromPath(platform::settingsDirectory()));
-        messagebox::takeRecorded();
-    }
+    void init() { makeClient({"/v1/room", "/v1/free", "/v1/search"}, clientArguments); }
 
-    void cleanup() {
-        mainForm.reset();
-        intf.reset();
-        service.reset();
-    }
+    void cleanup() { stopClient(); }
 
     void leavingTheSignInWhileItIsOutEndsTheProgram_data() {
         QTest::addColumn<QString>("how");
@@ -120,17 +96,17 @@ private slots:
 
         startClient([&](TcLoginForm& window) {
             login = &window;
-            window.eUser->setText(QStringLiteral("alice"));
-            window.ePasswd->setText(QStringLiteral("pw1"));
-            QTest::mouseClick(window.ButtonOk, Qt::LeftButton);
+            guitest::named<QLineEdit>(window, "eUser")->setText(QStringLiteral("alice"));
+            guitest::named<QLineEdit>(window, "ePasswd")->setText(QStringLiteral("pw1"));
+            QTest::mouseClick(guitest::named<QToolButton>(window, "ButtonOk"), Qt::LeftButton);
         });
 
         QVERIFY(mainForm->Terminated());
         QVERIFY(intf->Status.empty());
-        QVERIFY(!cCatalogForm);
-        QVERIFY(!mainForm->PanelDock->isVisibleTo(mainForm.get()));
+        QVERIFY(!guitest::catalogWindow());
+        QVERIFY(!guitest::named<QFrame>(mainForm, "PanelDock")->isVisibleTo(mainForm.get()));
         QCOMPARE(pathsAsked(*service), std::vector<std::string>{"/v1/login"});
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 
     void exitFromTheTrayMenuMidRequestEndsTheProgram_data() {
@@ -144,11 +120,11 @@ private slots:
         QFETCH(bool, secondWaiting);
         service->route("/v1/login", ScriptedAnswer::ok(signedIn()));
         startClient([](TcLoginForm& login) {
-            login.eUser->setText(QStringLiteral("alice"));
-            login.ePasswd->setText(QStringLiteral("pw1"));
-            QTest::mouseClick(login.ButtonOk, Qt::LeftButton);
+            guitest::named<QLineEdit>(login, "eUser")->setText(QStringLiteral("alice"));
+            guitest::named<QLineEdit>(login, "ePasswd")->setText(QStringLiteral("pw1"));
+            QTest::mouseClick(guitest::named<QToolButton>(login, "ButtonOk"), Qt::LeftButton);
         });
-        QVERIFY(cCatalogForm);
+        QVERIFY(guitest::catalogWindow());
         mainForm->CurrentRoomId = "r1";
 
         // The client abandons the held answer, so the service may reach the gate after the test has ended:
@@ -160,11 +136,11 @@ private slots:
                 qApp,
                 [&] {
                     if (!secondWaiting) {
-                        mainForm->ItemExit->trigger();
+                        guitest::named<QAction>(mainForm, "ItemExit")->trigger();
                         return;
                     }
                     // Chosen while the second request waits for the held one.
-                    QTimer::singleShot(0, mainForm->ItemExit, &QAction::trigger);
+                    QTimer::singleShot(0, guitest::named<QAction>(mainForm, "ItemExit"), &QAction::trigger);
                     intf->HttpPost(config::endpoint("room"), {"k"}, {intf->Key}, QStringLiteral("NO"));
                 },
                 Qt::QueuedConnection);
@@ -172,15 +148,15 @@ private slots:
             return ScriptedAnswer::ok(makePacket({"id", "purl", "name"}, {{"1", "p", "勾股定理"}}));
         });
         QTimer::singleShot(0, mainForm.get(), [&] {
-            mainForm->eSearch->setText(QStringLiteral("勾股"));
-            QTest::mouseClick(mainForm->ButtonSearch, Qt::LeftButton);
+            guitest::named<QLineEdit>(mainForm, "eSearch")->setText(QStringLiteral("勾股"));
+            QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonSearch"), Qt::LeftButton);
         });
 
         // Returns while the answer is still held: the transfer was abandoned, not waited for.
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(mainForm->Terminated());
         QCOMPARE(pathsAsked(*service), (std::vector<std::string>{"/v1/login", "/v1/room", "/v1/search"}));
-        QVERIFY(messagebox::takeRecorded().empty());
+        QVERIFY(widgets::takeRecordedMessageBoxes().empty());
     }
 };
 
@@ -188,7 +164,7 @@ int main(int argc, char** argv) {
     QvlApplication app(clientArguments.argc(), clientArguments.argv());
     // As in the program: only the learner's leaving ends the application's event loop.
     QApplication::setQuitOnLastWindowClosed(false);
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     platform::setDesktop(&recordingDesktop);
     LeavingMidRequestTest test;
     const int failures = QTest::qExec(&test, argc, argv);

@@ -12,7 +12,7 @@ guitest::RecordingDesktop recordingDesktop;
 
 int main(int argc, char** argv) {
     QApplication app(clientArguments.argc(), clientArguments.argv());
-    messagebox::startRecording();
+    widgets::recordMessageBoxes();
     platform::setDesktop(&recordingDesktop);
     int failures = runLoginWindowTests(argc, argv);
     failures += runNewVersionWindowTests(argc, argv);
