@@ -27,5 +27,5 @@ protected:
 
 void takeButtonKeys(QAbstractButton* button) {
     button->installEventFilter(new ClaimsSpaceAndEnter(button));
-    controls::clickOnEnter(button);
+    widgets::clickOnEnter(button);
 }

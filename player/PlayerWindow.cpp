@@ -75,7 +75,7 @@ PlayerWindow::PlayerWindow(const QString& resumeFile, QWidget* parent)
     setWindowTitle(playerWindowTitle());
     // Its own, so that the task bar tells the player from the client.
     setWindowIcon(QIcon(art::picture(u"player.png")));
-    readers::announceAsWindow(this);
+    widgets::announceAsWindow(this);
     resize(800, 560);
 
     QFont titleFont = title_->font();
