@@ -4,7 +4,8 @@
 # Xvfb through Wine's X11 driver with an XEmbed tray (trayer), and the installed client is driven with xdotool
 # against the demo service on loopback. Wine runs as an unprivileged user, so that a read-only Windows
 # directory is refused to it as to a standard user. The checks read what the programs leave behind: the demo
-# service's request log, files, registry values, window titles and the player's lesson report. Every wait is
+# service's request log, files, registry values, window titles, the icons docked into the tray and the
+# player's lesson report. Every wait is
 # bounded (QVL_READY_TIMEOUT), each program's start too; the prefix's wineserver is ended and the prefix removed
 # on every exit. Screenshots go to build-windows/wine-e2e/.
 # Needs: the normal build's qvl-demo-service and the installer (cpack in build-windows).
@@ -301,6 +302,7 @@ wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not en
 wait_until eval '! tray_icon >/dev/null' || fail "the ended client's icon stayed in the tray"
 
 step "started as at log-on: into the tray"
+# As the log-on runs the value: the installed program with the one argument.
 logins_before=$(count_logged '^POST /v1/login 200')
 rooms_before=$(count_logged '^POST /v1/room 200')
 "${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' Minimize >>"$scratch/client.log" 2>&1 &
