@@ -39,9 +39,15 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   ReadINIStr $0 '$WINDIR\\qvlProjects.ini' 'qvl_v1' 'qlvPlayFile'
   StrCmp $0 '$INSTDIR\\qvlPlay.exe' 0 +2
     DeleteINIStr '$WINDIR\\qvlProjects.ini' 'qvl_v1' 'qlvPlayFile'
-  ReadRegStr $0 HKLM '${qvl_run_key}' 'qvlClient.exe'
-  StrCmp $0 '$\\\"$INSTDIR\\qvlClient.exe$\\\" Minimize' 0 +2
-    DeleteRegValue HKLM '${qvl_run_key}' 'qvlClient.exe'
 ")
+# The client keeps its value under the machine's Run key, or under the user's when others may change its
+# folder: the user who uninstalls may have either.
+foreach(hive HKLM HKCU)
+  string(APPEND CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  ReadRegStr $0 ${hive} '${qvl_run_key}' 'qvlClient.exe'
+  StrCmp $0 '$\\\"$INSTDIR\\qvlClient.exe$\\\" Minimize' 0 +2
+    DeleteRegValue ${hive} '${qvl_run_key}' 'qvlClient.exe'
+")
+endforeach()
 
 include(CPack)

@@ -4,7 +4,8 @@
 # Xvfb through Wine's X11 driver with an XEmbed tray (trayer), and the installed client is driven with xdotool
 # against the demo service on loopback. Wine runs as an unprivileged user, so that a read-only Windows
 # directory is refused to it as to a standard user. The checks read what the programs leave behind: the demo
-# service's request log, files, registry values, window titles and the player's lesson report. Every wait is
+# service's request log, files, registry values, window titles, the icons docked into the tray and the
+# player's lesson report. Every wait is
 # bounded (QVL_READY_TIMEOUT), each program's start too; the prefix's wineserver is ended and the prefix removed
 # on every exit. Screenshots go to build-windows/wine-e2e/.
 # Needs: the normal build's qvl-demo-service and the installer (cpack in build-windows).
@@ -126,6 +127,21 @@ click() {
   sleep 0.3
 }
 visible_window() { wait_for_window --name "$1" && shown_window --name "$1"; }
+# prefix_processes <pattern>: this prefix's running programs whose command line matches. Other runs on the
+# machine drive the same programs as the same learner, each in a prefix of its own: theirs are not this run's
+# to count or to end.
+prefix_processes() {
+  local pid
+  for pid in $(pgrep -u "$learner" -f "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
+end_programs() {
+  local running
+  running=$(prefix_processes "$1")
+  [ -z "$running" ] || kill $running 2>/dev/null || true
+}
 # The client's windows are all titled so; the newest shown is the one on top.
 title='Quorvel云客户端'
 player_title='Quorvel课件播放器'
@@ -207,7 +223,8 @@ xdotool windowraise "$main"
 sleep 1
 click "$main" "$row_x" "$(row_y 3)" 2
 wait_until eval '[ "$(grep -c . "$played")" -ge 2 ]' || fail "the running player never took the second lesson"
-[ "$(pgrep -fc 'qvlPlay\.exe')" = 1 ] || fail "a second player started: $(pgrep -fa 'qvlPlay\.exe')"
+[ "$(prefix_processes 'qvlPlay\.exe' | wc -l)" = 1 ] ||
+  fail "a second player started: $(prefix_processes 'qvlPlay\.exe' | xargs -r ps -o pid,args -p)"
 second_title=$(sed -n '2s/\t.*//p' "$played")
 [ "$second_title" != "$first_title" ] || fail "the second lesson is the first again"
 echo "wine e2e: the running player took \"$second_title\""
@@ -223,7 +240,7 @@ fi
 logged '^GET /media/lessons/' || echo "wine e2e: the player never fetched the lesson's video"
 shot playback
 # The player's window lies over the client's search line: the learner closes it first.
-"${as_learner[@]}" pkill -f 'qvlPlay\.exe' || true
+end_programs 'qvlPlay\.exe'
 wait_until eval '! shown_window --name "^$player_title\$" >/dev/null' || fail "the player did not end"
 step "a search"
 click "$main" 76 108
@@ -237,12 +254,93 @@ wait_logged '^POST /v1/search 200' "the search"
 sleep 2
 shot search
 
+run_key='Software\Microsoft\Windows\CurrentVersion\Run'
+# run_value <HKLM|HKCU>: the data of the client's start-at-log-on value there, empty when it has none.
+run_value() {
+  timeout -k 5 30 "${wine[@]}" reg query "$1\\$run_key" /v qvlClient.exe 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *qvlClient\.exe *REG_SZ *//p'
+}
+run_command='"C:\Program Files\Quorvel\qvlClient.exe" Minimize'
+# A pop-up menu is a window of its own with the client's title, over the main window.
+menu_shown() { [ "$(xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null | wc -l)" -ge 2 ]; }
+# menu <click|Menu|alt> <item>: opens the main window's pop-up menu as a learner does, with its button (at
+# (684, 1), 30 x 29), the Menu key or Alt alone, and moves to its item-th item that can be chosen (the arrows
+# step over the separators): 6 is "选项", 7 "退出". From the keyboard the menu opens on its first item.
+menu() {
+  local downs=$2
+  if [ "$1" = click ]; then
+    click "$main" 699 15
+  else
+    xdotool key "$1"
+    downs=$((downs - 1))
+  fi
+  wait_until menu_shown || fail "the main window's menu did not open ($1)"
+  xdotool key --delay 150 $(printf 'Down %.0s' $(seq "$downs"))
+}
+# tray_icon: the client's icon docked into the tray (Wine's notification area gives each icon a window of its
+# own, which the tray's panel embeds), once it has a width to be seen and clicked.
+tray_icon() {
+  xwininfo -tree -id "$tray" 2>/dev/null |
+    awk '/"explorer\.exe"/ { split($(NF - 1), size, "x"); if (size[1] >= 16) { print $1; exit } }' | grep .
+}
+tray=$(shown_window --classname '^panel$') || fail "the tray's panel is not there"
+
+step "start at log-on, switched on from the main window's menu"
+# "选项" opens its submenu, whose one item is "开机时自动启动".
+menu click 6
+xdotool key --delay 300 Right Return
+wait_until eval '[ -n "$(run_value HKLM)$(run_value HKCU)" ]' || fail "the client wrote no start-at-log-on value"
+run_data=$(run_value HKLM)
+[ -n "$run_data" ] || fail "the start-at-log-on value is not the machine's: HKCU has '$(run_value HKCU)'"
+[ "$run_data" = "$run_command" ] || fail "the start-at-log-on value is '$run_data', not '$run_command'"
+wait_until grep -q '^StartupWindowsRunSelf=1' "$own_settings" || fail "StartupWindowsRunSelf was not written"
+
+step "the client ends from its menu"
+menu Menu 7
+xdotool key Return
+wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
+wait_until eval '! tray_icon >/dev/null' || fail "the ended client's icon stayed in the tray"
+
+step "started as at log-on: into the tray"
+# As the log-on runs the value: the installed program with the one argument.
+logins_before=$(count_logged '^POST /v1/login 200')
+rooms_before=$(count_logged '^POST /v1/room 200')
+"${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' Minimize >>"$scratch/client.log" 2>&1 &
+client=$!
+pids+=("$client")
+icon=$(wait_until tray_icon && tray_icon) || fail "no icon of the client docked into the tray"
+# The login window is made, shown and at once taken off the screen.
+wait_until eval '[ -n "$(xdotool search --all --name "^$title\$" 2>/dev/null)" ]' ||
+  fail "the client started minimised made no window"
+sleep 3
+[ -z "$(shown_window --name "^$title\$")" ] || fail "the client started minimised shows a window"
+kill -0 "$client" 2>/dev/null || fail "the client started minimised ended"
+shot tray
+
+step "the tray icon brings the login window back, filled in"
+xdotool mousemove --window "$icon" 8 8 sleep 0.2 click --repeat 2 --delay 120 1
+login=$(visible_window "^$title\$") || fail "a double-click on the tray icon did not bring the login window back"
+sleep 1
+shot restored
+# The remembered name and the password, unsealed, are in their boxes: signing in needs nothing typed.
+click "$login" 416 380
+wait_until eval '[ "$(count_logged "^POST /v1/login 200")" -gt "$logins_before" ]' ||
+  fail "the second start sent no sign-in"
+wait_until eval '[ "$(count_logged "^POST /v1/room 200")" -gt "$rooms_before" ]' ||
+  fail "the remembered password did not sign in again"
+main=$(visible_window "^$title\$")
+
 # The learner leaves; the uninstaller needs no program of its running.
-"${as_learner[@]}" pkill -f 'qvlClient\.exe' || true
-wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end"
+menu alt 7
+xdotool key Return
+wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
 
 step "silent uninstall"
 chmod u+w "$drive_c/windows" "$drive_c/windows/qvlProjects.ini"
+# Where others may change the program's folder the client keeps its value under the user's Run key instead:
+# the uninstaller takes that one too.
+timeout -k 5 30 "${wine[@]}" reg add "HKCU\\$run_key" /v qvlClient.exe /d "$run_command" /f >/dev/null
+[ "$(run_value HKCU)" = "$run_command" ] || fail "the user's start-at-log-on value could not be set"
 timeout -k 10 120 "${wine[@]}" 'C:\Program Files\Quorvel\Uninstall.exe' /S
 # The uninstaller runs on from a copy of itself and returns at once: the prefix's server ends after it.
 timeout -k 10 120 "${wineserver[@]}" -w
@@ -251,4 +349,7 @@ for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
 done
 [ ! -e "$start_menu" ] || fail "the Start-menu entry stayed"
 grep -q qlvPlayFile "$drive_c/windows/qvlProjects.ini" && fail "qlvPlayFile stayed in the settings file"
+for hive in HKLM HKCU; do
+  [ -z "$(run_value "$hive")" ] || fail "the start-at-log-on value stayed in $hive: $(run_value "$hive")"
+done
 echo "wine e2e: passed (playback under Wine: $([ "$playback" = 1 ] && echo shown || echo not shown))"

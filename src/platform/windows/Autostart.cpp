@@ -148,8 +148,10 @@ bool autostartEntryExists(const AutostartEntry& entry) {
                                          nullptr) == ERROR_SUCCESS;
 }
 
+// The log-on runs the path as written; forward slashes (Qt names the running program so) would also keep the
+// uninstaller from knowing the value as its own.
 std::string autostartCommand(const std::filesystem::path& programPath) {
-    return "\"" + narrow(programPath.wstring()) + "\" Minimize";
+    return "\"" + narrow(std::filesystem::path(programPath).make_preferred().wstring()) + "\" Minimize";
 }
 
 bool setAutostart(const std::filesystem::path& programPath, bool on) {

@@ -7,7 +7,12 @@ namespace {
 const std::filesystem::path kProgram = "/opt/My Course/qvlClient";
 
 TEST(Autostart, CommandQuotesAPathWithBlanksWholeAndAddsOneBlankAndMinimize) {
+#ifdef _WIN32
+    // In the system's own form, whatever slashes the program was named with.
+    EXPECT_EQ(platform::autostartCommand(kProgram), "\"\\opt\\My Course\\qvlClient\" Minimize");
+#else
     EXPECT_EQ(platform::autostartCommand(kProgram), "\"/opt/My Course/qvlClient\" Minimize");
+#endif
 }
 
 TEST(Autostart, EntryIsNamedAfterTheProgramFile) {

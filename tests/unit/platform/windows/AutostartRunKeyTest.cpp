@@ -101,13 +101,17 @@ protected:
     HKEY user = nullptr;
 };
 
+// The value holds the path in the system's own form also when the program is named with forward slashes, as
+// Qt names the running program: an uninstaller or a learner compares it with the folder it knows.
 TEST_F(AutostartRunKeys, OnWritesTheQuotedPathAndMinimizeUnderTheMachineAndOffRemovesIt) {
-    ASSERT_TRUE(platform::setAutostart(program, true));
-    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), command);
-    EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
+    for (const std::filesystem::path& named : {program, std::filesystem::path(program.generic_wstring())}) {
+        ASSERT_TRUE(platform::setAutostart(named, true));
+        EXPECT_EQ(runValue(machine, L"qvlClient.exe"), command) << platform::windows::narrow(named.wstring());
+        EXPECT_EQ(runValue(user, L"qvlClient.exe"), L"");
 
-    EXPECT_TRUE(platform::setAutostart(program, false));
-    EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
+        EXPECT_TRUE(platform::setAutostart(named, false));
+        EXPECT_EQ(runValue(machine, L"qvlClient.exe"), L"");
+    }
 }
 
 TEST_F(AutostartRunKeys, MachineRefusedFallsBackToTheUserAndOffRemovesWhatItCan) {
