@@ -6,6 +6,7 @@
 // and answer included.
 #include "FakeService.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "catalog/CatalogList.h"
 #include "core/AnswerDataset.h"
 #include "service/Config.h"
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
     qputenv("QVL_API_BASE", QByteArray::fromStdString(service.baseUrl()));
     QApplication application(argc, argv);
     messagebox::startRecording();
-    TcIntf intf;
+    WindowRequestFeedback feedback;
+    TcIntf intf{feedback};
     intf.Key = "BENCH";
     session = &intf;
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 // medians.
 #include "FakeService.h"
 #include "Packets.h"
+#include "app/WindowRequestFeedback.h"
 #include "catalog/cCatalogUnit.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
@@ -392,7 +393,8 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     messagebox::startRecording();
-    TcIntf intf;
+    WindowRequestFeedback feedback;
+    TcIntf intf{feedback};
     intf.Key = "BENCH";
     session = &intf;
     benchmark::Initialize(&argc, argv);

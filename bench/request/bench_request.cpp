@@ -6,6 +6,7 @@
 // window waits for: the local event loop that runs the transfer and the answer read into a dataset.
 // Usage: bench_request <service address> <rounds> <batch>
 #include "BarePost.h"
+#include "app/WindowRequestFeedback.h"
 #include "core/FormEncoding.h"
 #include "service/Config.h"
 #include "service/cIntfUnit.h"
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     const int batch = std::atoi(argv[3]);
     if (rounds < 1 || batch < 1) return 2;
 
-    TcIntf intf;
+    WindowRequestFeedback feedback;
+    TcIntf intf{feedback};
     auto login = intf.HttpPost(config::endpoint("login"), {"version", "user", "passwd"},
                                {"1.0.0.2", "demo1", "demo1pw"}, QStringLiteral("NO"));
     ReadAnswer([&] { intf.Key = login->FieldByName("k").AsString(); });
