@@ -6,7 +6,9 @@
 // core (ui_run_ms) and runnable but waiting for one (ui_queued_ms). Beside it, taking turns with it, the curl
 // tool's parallel mode fetching the same 500 pictures from the same service (curl_ms, curl_cpu_ms,
 // curl_service_cpu_ms; curl_lazy_ms without opening its connections at once); vs_curl is the ratio of the
-// medians.
+// medians. The fair peer, taking turns with both: one thread fetching the same pictures with curl's multi
+// interface into temporary files named as the loader names them and decoding each with QImage (multi_ms;
+// vs_multi, the ratio of the medians).
 #include "FakeService.h"
 #include "Packets.h"
 #include "app/WindowRequestFeedback.h"
@@ -23,12 +25,15 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -236,6 +241,72 @@ private:
     std::string command_;
 };
 
+// The fair peer of the page: the same work done the simplest way, on one thread. curl's multi interface
+// fetches the 500 pictures at once, each into a temporary file of its own named like the loader's (a new
+// GUID and ".jpg" in the temporary folder); as each transfer ends its file is read back, decoded with QImage
+// and removed.
+class MultiCurlPeer {
+public:
+    MultiCurlPeer() : folder_(GetTempDirectory().toStdString()) { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+    // The time to every picture decoded; negative when a picture could not be had.
+    double run() const {
+        struct Transfer {
+            CURL* easy = nullptr;
+            std::FILE* file = nullptr;
+            std::string name;
+        };
+        const auto start = Clock::now();
+        CURLM* multi = curl_multi_init();
+        std::vector<Transfer> transfers(kCourses);
+        std::vector<std::string> addresses;
+        for (int i = 0; i < kCourses; ++i) {
+            Transfer& transfer = transfers[i];
+            transfer.name =
+                folder_ + QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toStdString() + ".jpg";
+            const int fd = open(transfer.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            transfer.file = fd < 0 ? nullptr : fdopen(fd, "w+b");
+            if (!transfer.file) return -1;
+            addresses.push_back(pictureAddress(servicePort, i));
+            transfer.easy = curl_easy_init();
+            curl_easy_setopt(transfer.easy, CURLOPT_URL, addresses.back().c_str());
+            curl_easy_setopt(transfer.easy, CURLOPT_WRITEDATA, transfer.file);
+            curl_easy_setopt(transfer.easy, CURLOPT_PRIVATE, &transfer);
+            curl_easy_setopt(transfer.easy, CURLOPT_NOSIGNAL, 1L);
+            curl_multi_add_handle(multi, transfer.easy);
+        }
+        int decoded = 0;
+        int running = kCourses;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                Transfer* transfer = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+                std::fflush(transfer->file);
+                const long size = std::ftell(transfer->file);
+                QByteArray bytes(size, Qt::Uninitialized);
+                std::rewind(transfer->file);
+                if (std::fread(bytes.data(), 1, std::size_t(size), transfer->file) == std::size_t(size) &&
+                    !QImage::fromData(bytes, "JPG").isNull())
+                    ++decoded;
+                std::fclose(transfer->file);
+                std::remove(transfer->name.c_str());
+                curl_multi_remove_handle(multi, transfer->easy);
+                curl_easy_cleanup(transfer->easy);
+            }
+            if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        curl_multi_cleanup(multi);
+        const double ms = millisecondsBetween(start, Clock::now());
+        return decoded == kCourses ? ms : -1;
+    }
+
+private:
+    std::string folder_;
+};
+
 // One opening of the course page, from the click on the room until every picture is in.
 struct PageRun {
     double firstTileMs = 0;
@@ -325,21 +396,26 @@ private:
     QAbstractButton* room_ = nullptr;
 };
 
-// The page and the curl tool take turns (curl, page, lazy curl, curl...) after one untimed turn each, so that
-// all see the same load of a shared machine; the figures are the medians of the timed turns, the peaks the
-// highest.
+// The page and its peers take turns (multi, curl, page, lazy curl, multi...) after one untimed turn each, so
+// that all see the same load of a shared machine; the figures are the medians of the timed turns, the peaks
+// the highest.
 void BM_CoursePageAgainstCurl(benchmark::State& state) {
+    MultiCurlPeer multi;
     CurlPeer curl(true);
     CurlPeer lazyCurl(false);
     CoursePage page;
+    multi.run();
     curl.run();
     lazyCurl.run();
     page.run();
     std::vector<double> curlMs, curlCpu, curlService, firstTile, lastTile, lastPicture, cpu, service, uiRun,
-        uiQueued, curlLazyMs;
+        uiQueued, curlLazyMs, multiMs;
     double longestStall = 0;
     long peakThreads = 0, peakMemoryKb = 0;
     for (auto _ : state) {
+        const double bare = multi.run();
+        if (bare < 0) state.SkipWithError("the multi-interface peer missed a picture");
+        multiMs.push_back(bare);
         const CurlRun peer = curl.run();
         if (!peer.ok) state.SkipWithError("curl failed");
         const PageRun ours = page.run();
@@ -379,6 +455,8 @@ void BM_CoursePageAgainstCurl(benchmark::State& state) {
     state.counters["vs_curl"] = median(lastPicture) / median(curlMs);
     state.counters["curl_lazy_ms"] = median(curlLazyMs);
     state.counters["vs_curl_lazy"] = median(lastPicture) / median(curlLazyMs);
+    state.counters["multi_ms"] = median(multiMs);
+    state.counters["vs_multi"] = median(lastPicture) / median(multiMs);
 }
 
 BENCHMARK(BM_CoursePageAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
