@@ -43,6 +43,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace testsupport;
@@ -78,12 +79,12 @@ std::string pictureAddress(int port, int i) {
     return "http://127.0.0.1:" + std::to_string(port) + "/pic/" + std::to_string(i) + ".jpg";
 }
 
-// Runs the service in a child process until the benchmark ends; returns its port.
-int startService(const std::vector<std::string>& pictures) {
+// Runs the service in a child process until it is killed; returns its process and its port.
+std::pair<pid_t, int> startService(const std::vector<std::string>& pictures) {
     int channel[2];
     if (pipe(channel) != 0) std::abort();
-    servicePid = fork();
-    if (servicePid == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         FakeService service;
         // Every path but the two below is a picture; routes come after the handler, which would clear them.
@@ -108,7 +109,63 @@ int startService(const std::vector<std::string>& pictures) {
     }
     int port = 0;
     if (read(channel[0], &port, sizeof port) != sizeof port) std::abort();
-    return port;
+    close(channel[0]);
+    close(channel[1]);
+    return {pid, port};
+}
+
+// The fixture keeps a thread per connection it has served until it goes, each holding its stack's mappings; a
+// turn of the page and its peers makes 2,000 connections, so every turn gets a service of its own, and the
+// process stays far from the system's limit on mappings. The services are forked by a small process made at
+// the start: a fork of the benchmark itself, once its windows exist, would have every page it writes copied
+// afterwards, and the page would pay for that.
+int spawnerRequests = -1;
+int spawnerReplies = -1;
+pid_t spawnerPid = 0;
+
+void startSpawner() {
+    int requests[2], replies[2];
+    if (pipe(requests) != 0 || pipe(replies) != 0) std::abort();
+    spawnerPid = fork();
+    if (spawnerPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(requests[1]);
+        close(replies[0]);
+        const std::vector<std::string> pictures = makePictures();
+        pid_t current = 0;
+        char request;
+        // Each byte asks for a new service; the end of the pipe ends the last one and the spawner.
+        for (;;) {
+            const bool more = read(requests[0], &request, 1) == 1;
+            if (current > 0) {
+                kill(current, SIGKILL);
+                waitpid(current, nullptr, 0);
+            }
+            if (!more) std::_Exit(0);
+            const auto [pid, port] = startService(pictures);
+            current = pid;
+            const int reply[2] = {pid, port};
+            if (write(replies[1], reply, sizeof reply) != sizeof reply) std::_Exit(1);
+        }
+    }
+    close(requests[0]);
+    close(replies[1]);
+    spawnerRequests = requests[1];
+    spawnerReplies = replies[0];
+}
+
+void restartService() {
+    int reply[2];
+    if (write(spawnerRequests, "n", 1) != 1 || read(spawnerReplies, reply, sizeof reply) != sizeof reply)
+        std::abort();
+    servicePid = reply[0];
+    servicePort = reply[1];
+    qputenv("QVL_API_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(servicePort));
+}
+
+void stopSpawner() {
+    close(spawnerRequests);
+    waitpid(spawnerPid, nullptr, 0);
 }
 
 long statusField(const char* name) {
@@ -216,15 +273,18 @@ public:
     explicit CurlPeer(bool immediate)
         : config_("/tmp/qvl-bench-pictures-" + std::to_string(getpid()) + (immediate ? "-now" : "-lazy") +
                   ".curl") {
-        std::ofstream out(config_);
-        for (int i = 0; i < kCourses; ++i)
-            out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
         command_ = std::string("curl --silent --no-progress-meter --parallel ") +
                    (immediate ? "--parallel-immediate " : "") + "--parallel-max 50 --config " + config_;
     }
     ~CurlPeer() { std::remove(config_.c_str()); }
 
     CurlRun run() const {
+        {
+            // The service's port changes from turn to turn (restartService).
+            std::ofstream out(config_);
+            for (int i = 0; i < kCourses; ++i)
+                out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
+        }
         CurlRun run;
         const double cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
         const double serviceBefore = serviceCpuMilliseconds();
@@ -404,6 +464,7 @@ void BM_CoursePageAgainstCurl(benchmark::State& state) {
     CurlPeer curl(true);
     CurlPeer lazyCurl(false);
     CoursePage page;
+    restartService();
     multi.run();
     curl.run();
     lazyCurl.run();
@@ -413,6 +474,7 @@ void BM_CoursePageAgainstCurl(benchmark::State& state) {
     double longestStall = 0;
     long peakThreads = 0, peakMemoryKb = 0;
     for (auto _ : state) {
+        restartService();
         const double bare = multi.run();
         if (bare < 0) state.SkipWithError("the multi-interface peer missed a picture");
         multiMs.push_back(bare);
@@ -465,9 +527,8 @@ BENCHMARK(BM_CoursePageAgainstCurl)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::vector<std::string> pictures = makePictures();
-    servicePort = startService(pictures);
-    qputenv("QVL_API_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(servicePort));
+    startSpawner();
+    restartService();
 
     QApplication application(argc, argv);
     messagebox::startRecording();
@@ -478,7 +539,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    kill(servicePid, SIGKILL);
-    waitpid(servicePid, nullptr, 0);
+    stopSpawner();
     return 0;
 }
