@@ -131,7 +131,9 @@ template <class Control> Control* control(QWidget* window, const char* name) {
 class Client {
 public:
     explicit Client(WindowRequestFeedback& feedback) : intf_(feedback) {
+        // The catalog window lives in the main window, which has the flat look itself.
         dock_.resize(792, 520);
+        XPMenu::apply(&dock_);
         new QVBoxLayout(&dock_);
         dock_.layout()->setContentsMargins(0, 0, 0, 0);
     }
