@@ -13,7 +13,8 @@ endfunction()
 
 set(qvl_window_layers core platform request widgets service resources)
 set(qvl_qt_widgets Qt6::Core Qt6::Gui Qt6::Widgets)
-qvl_layer_rule(core)
+# The core is pure computation; its one outside library, the UTF-8 check's, is one too.
+qvl_layer_rule(core OUTSIDE simdjson::simdjson)
 # A backend may use Qt and its system's libraries inside it; its interface is Qt-free.
 set(qvl_windows_system_libraries advapi32 crypt32 ole32 oleaut32 shell32 urlmon user32 uuid version)
 qvl_layer_rule(platform LAYERS core OUTSIDE Qt6::Core Qt6::Gui Qt6::DBus PkgConfig::SODIUM PkgConfig::XCB

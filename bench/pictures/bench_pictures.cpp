@@ -6,7 +6,9 @@
 // core (ui_run_ms) and runnable but waiting for one (ui_queued_ms). Beside it, taking turns with it, the curl
 // tool's parallel mode fetching the same 500 pictures from the same service (curl_ms, curl_cpu_ms,
 // curl_service_cpu_ms; curl_lazy_ms without opening its connections at once); vs_curl is the ratio of the
-// medians.
+// medians. The fair peer, taking turns with both: one thread fetching the same pictures with curl's multi
+// interface into temporary files named as the loader names them and decoding each with QImage (multi_ms;
+// vs_multi, the ratio of the medians).
 #include "FakeService.h"
 #include "Packets.h"
 #include "app/WindowRequestFeedback.h"
@@ -23,12 +25,15 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +43,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace testsupport;
@@ -73,12 +79,12 @@ std::string pictureAddress(int port, int i) {
     return "http://127.0.0.1:" + std::to_string(port) + "/pic/" + std::to_string(i) + ".jpg";
 }
 
-// Runs the service in a child process until the benchmark ends; returns its port.
-int startService(const std::vector<std::string>& pictures) {
+// Runs the service in a child process until it is killed; returns its process and its port.
+std::pair<pid_t, int> startService(const std::vector<std::string>& pictures) {
     int channel[2];
     if (pipe(channel) != 0) std::abort();
-    servicePid = fork();
-    if (servicePid == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         FakeService service;
         // Every path but the two below is a picture; routes come after the handler, which would clear them.
@@ -103,7 +109,63 @@ int startService(const std::vector<std::string>& pictures) {
     }
     int port = 0;
     if (read(channel[0], &port, sizeof port) != sizeof port) std::abort();
-    return port;
+    close(channel[0]);
+    close(channel[1]);
+    return {pid, port};
+}
+
+// The fixture keeps a thread per connection it has served until it goes, each holding its stack's mappings; a
+// turn of the page and its peers makes 2,000 connections, so every turn gets a service of its own, and the
+// process stays far from the system's limit on mappings. The services are forked by a small process made at
+// the start: a fork of the benchmark itself, once its windows exist, would have every page it writes copied
+// afterwards, and the page would pay for that.
+int spawnerRequests = -1;
+int spawnerReplies = -1;
+pid_t spawnerPid = 0;
+
+void startSpawner() {
+    int requests[2], replies[2];
+    if (pipe(requests) != 0 || pipe(replies) != 0) std::abort();
+    spawnerPid = fork();
+    if (spawnerPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(requests[1]);
+        close(replies[0]);
+        const std::vector<std::string> pictures = makePictures();
+        pid_t current = 0;
+        char request;
+        // Each byte asks for a new service; the end of the pipe ends the last one and the spawner.
+        for (;;) {
+            const bool more = read(requests[0], &request, 1) == 1;
+            if (current > 0) {
+                kill(current, SIGKILL);
+                waitpid(current, nullptr, 0);
+            }
+            if (!more) std::_Exit(0);
+            const auto [pid, port] = startService(pictures);
+            current = pid;
+            const int reply[2] = {pid, port};
+            if (write(replies[1], reply, sizeof reply) != sizeof reply) std::_Exit(1);
+        }
+    }
+    close(requests[0]);
+    close(replies[1]);
+    spawnerRequests = requests[1];
+    spawnerReplies = replies[0];
+}
+
+void restartService() {
+    int reply[2];
+    if (write(spawnerRequests, "n", 1) != 1 || read(spawnerReplies, reply, sizeof reply) != sizeof reply)
+        std::abort();
+    servicePid = reply[0];
+    servicePort = reply[1];
+    qputenv("QVL_API_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(servicePort));
+}
+
+void stopSpawner() {
+    close(spawnerRequests);
+    waitpid(spawnerPid, nullptr, 0);
 }
 
 long statusField(const char* name) {
@@ -211,15 +273,18 @@ public:
     explicit CurlPeer(bool immediate)
         : config_("/tmp/qvl-bench-pictures-" + std::to_string(getpid()) + (immediate ? "-now" : "-lazy") +
                   ".curl") {
-        std::ofstream out(config_);
-        for (int i = 0; i < kCourses; ++i)
-            out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
         command_ = std::string("curl --silent --no-progress-meter --parallel ") +
                    (immediate ? "--parallel-immediate " : "") + "--parallel-max 50 --config " + config_;
     }
     ~CurlPeer() { std::remove(config_.c_str()); }
 
     CurlRun run() const {
+        {
+            // The service's port changes from turn to turn (restartService).
+            std::ofstream out(config_);
+            for (int i = 0; i < kCourses; ++i)
+                out << "url = \"" << pictureAddress(servicePort, i) << "\"\noutput = \"/dev/null\"\n";
+        }
         CurlRun run;
         const double cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
         const double serviceBefore = serviceCpuMilliseconds();
@@ -234,6 +299,72 @@ public:
 private:
     std::string config_;
     std::string command_;
+};
+
+// The fair peer of the page: the same work done the simplest way, on one thread. curl's multi interface
+// fetches the 500 pictures at once, each into a temporary file of its own named like the loader's (a new
+// GUID and ".jpg" in the temporary folder); as each transfer ends its file is read back, decoded with QImage
+// and removed.
+class MultiCurlPeer {
+public:
+    MultiCurlPeer() : folder_(GetTempDirectory().toStdString()) { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+    // The time to every picture decoded; negative when a picture could not be had.
+    double run() const {
+        struct Transfer {
+            CURL* easy = nullptr;
+            std::FILE* file = nullptr;
+            std::string name;
+        };
+        const auto start = Clock::now();
+        CURLM* multi = curl_multi_init();
+        std::vector<Transfer> transfers(kCourses);
+        std::vector<std::string> addresses;
+        for (int i = 0; i < kCourses; ++i) {
+            Transfer& transfer = transfers[i];
+            transfer.name =
+                folder_ + QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toStdString() + ".jpg";
+            const int fd = open(transfer.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            transfer.file = fd < 0 ? nullptr : fdopen(fd, "w+b");
+            if (!transfer.file) return -1;
+            addresses.push_back(pictureAddress(servicePort, i));
+            transfer.easy = curl_easy_init();
+            curl_easy_setopt(transfer.easy, CURLOPT_URL, addresses.back().c_str());
+            curl_easy_setopt(transfer.easy, CURLOPT_WRITEDATA, transfer.file);
+            curl_easy_setopt(transfer.easy, CURLOPT_PRIVATE, &transfer);
+            curl_easy_setopt(transfer.easy, CURLOPT_NOSIGNAL, 1L);
+            curl_multi_add_handle(multi, transfer.easy);
+        }
+        int decoded = 0;
+        int running = kCourses;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                Transfer* transfer = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+                std::fflush(transfer->file);
+                const long size = std::ftell(transfer->file);
+                QByteArray bytes(size, Qt::Uninitialized);
+                std::rewind(transfer->file);
+                if (std::fread(bytes.data(), 1, std::size_t(size), transfer->file) == std::size_t(size) &&
+                    !QImage::fromData(bytes, "JPG").isNull())
+                    ++decoded;
+                std::fclose(transfer->file);
+                std::remove(transfer->name.c_str());
+                curl_multi_remove_handle(multi, transfer->easy);
+                curl_easy_cleanup(transfer->easy);
+            }
+            if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        curl_multi_cleanup(multi);
+        const double ms = millisecondsBetween(start, Clock::now());
+        return decoded == kCourses ? ms : -1;
+    }
+
+private:
+    std::string folder_;
 };
 
 // One opening of the course page, from the click on the room until every picture is in.
@@ -328,21 +459,28 @@ private:
     QAbstractButton* room_ = nullptr;
 };
 
-// The page and the curl tool take turns (curl, page, lazy curl, curl...) after one untimed turn each, so that
-// all see the same load of a shared machine; the figures are the medians of the timed turns, the peaks the
-// highest.
+// The page and its peers take turns (multi, curl, page, lazy curl, multi...) after one untimed turn each, so
+// that all see the same load of a shared machine; the figures are the medians of the timed turns, the peaks
+// the highest.
 void BM_CoursePageAgainstCurl(benchmark::State& state) {
+    MultiCurlPeer multi;
     CurlPeer curl(true);
     CurlPeer lazyCurl(false);
     CoursePage page;
+    restartService();
+    multi.run();
     curl.run();
     lazyCurl.run();
     page.run();
     std::vector<double> curlMs, curlCpu, curlService, firstTile, lastTile, lastPicture, cpu, service, uiRun,
-        uiQueued, curlLazyMs;
+        uiQueued, curlLazyMs, multiMs;
     double longestStall = 0;
     long peakThreads = 0, peakMemoryKb = 0;
     for (auto _ : state) {
+        restartService();
+        const double bare = multi.run();
+        if (bare < 0) state.SkipWithError("the multi-interface peer missed a picture");
+        multiMs.push_back(bare);
         const CurlRun peer = curl.run();
         if (!peer.ok) state.SkipWithError("curl failed");
         const PageRun ours = page.run();
@@ -382,6 +520,8 @@ void BM_CoursePageAgainstCurl(benchmark::State& state) {
     state.counters["vs_curl"] = median(lastPicture) / median(curlMs);
     state.counters["curl_lazy_ms"] = median(curlLazyMs);
     state.counters["vs_curl_lazy"] = median(lastPicture) / median(curlLazyMs);
+    state.counters["multi_ms"] = median(multiMs);
+    state.counters["vs_multi"] = median(lastPicture) / median(multiMs);
 }
 
 BENCHMARK(BM_CoursePageAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
@@ -390,9 +530,8 @@ BENCHMARK(BM_CoursePageAgainstCurl)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::vector<std::string> pictures = makePictures();
-    servicePort = startService(pictures);
-    qputenv("QVL_API_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(servicePort));
+    startSpawner();
+    restartService();
 
     QApplication application(argc, argv);
     widgets::recordMessageBoxes();
@@ -403,7 +542,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    kill(servicePid, SIGKILL);
-    waitpid(servicePid, nullptr, 0);
+    stopSpawner();
     return 0;
 }

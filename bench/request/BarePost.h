@@ -13,6 +13,8 @@ public:
 
     // One round trip; the length of the body, or -1 when the request failed.
     long long send();
+    // The body of the last answer.
+    const std::string& body() const { return body_; }
 
 private:
     std::string url_;

@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     if (rounds < 1 || batch < 1) return 2;
 
     WindowRequestFeedback feedback;
-
     TcIntf intf(feedback);
     auto login = intf.HttpPost(config::endpoint("login"), {"version", "user", "passwd"},
                                {"1.0.0.2", "demo1", "demo1pw"}, QStringLiteral("NO"));

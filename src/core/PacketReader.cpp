@@ -163,7 +163,7 @@ struct OpenElement {
 
 class PacketReader {
 public:
-    // `utf8`: the body is taken for UTF-8, and its values are kept as UTF-8 (and turned into GBK when read);
+    // `utf8`: the body is valid UTF-8, and its values are kept as UTF-8 (and turned into GBK when read);
     // otherwise it is GBK already.
     PacketReader(std::string_view body, bool utf8)
         : p_(body.data()), end_(body.data() + body.size()), utf8_(utf8) {
@@ -196,25 +196,17 @@ public:
     }
 
 private:
-    void requireUtf8(const char* begin, const char* end) const {
-        if (utf8_ && !gbk::isValidUtf8({begin, static_cast<std::size_t>(end - begin)}))
-            throw packet_text::NotUtf8{};
-    }
-
     std::string_view name(const char*& p) const {
         const char* start = p;
-        unsigned bytesSeen = 0;
         while (p != end_ && !kNameEnd[static_cast<unsigned char>(*p)])
-            bytesSeen |= static_cast<unsigned char>(*p++);
+            ++p;
         if (p == start) unreadable("missing name");
-        if (bytesSeen >= 0x80) requireUtf8(start, p);
         return {start, static_cast<std::size_t>(p - start)};
     }
 
     void skipPast(std::string_view terminator) {
         const std::size_t at = std::string_view(p_, end_ - p_).find(terminator);
         if (at == std::string_view::npos) unreadable("unterminated markup");
-        requireUtf8(p_, p_ + at);
         p_ += at + terminator.size();
     }
 
@@ -239,7 +231,6 @@ private:
         const auto* lt = static_cast<const char*>(std::memchr(p_, '<', end_ - p_));
         if (lt == nullptr) unreadable("unclosed element");
         if (std::memchr(p_, '\0', lt - p_) != nullptr) unreadable("NUL byte");
-        requireUtf8(p_, lt);
         p_ = lt;
     }
 
@@ -350,12 +341,6 @@ private:
         rowOfLastValue_.push_back(0);
     }
 
-    // Reads the attributes of a ROW into the row's cells, and those of the empty rows that follow it, up to a
-    // row that is not empty (true) or up to what is no row (false). What the loop uses is held in locals: the
-    // values are written through char pointers, which could alias any member, so members would be loaded
-    // again after every write.
-    bool rowAttributes() { return utf8_ ? rowAttributes<true>() : rowAttributes<false>(); }
-
     // After an empty row: true, past the next row's name, when another row follows, blanks apart.
     static bool nextRow(const char*& p, const char* end) {
         const char* q = p;
@@ -366,7 +351,11 @@ private:
         return true;
     }
 
-    template <bool Utf8> bool rowAttributes() {
+    // Reads the attributes of a ROW into the row's cells, and those of the empty rows that follow it, up to a
+    // row that is not empty (true) or up to what is no row (false). What the loop uses is held in locals: the
+    // values are written through char pointers, which could alias any member, so members would be loaded
+    // again after every write.
+    bool rowAttributes() {
         const char* p = p_;
         const char* const end = end_;
         char* out = out_;
@@ -416,8 +405,7 @@ private:
             if (rowOfLastValue[column] == rowMark) unreadable("repeated attribute");
             rowOfLastValue[column] = rowMark;
             char* const start = out;
-            p = quote == '"' ? cellValue<'"', Utf8>(p, end, out, index)
-                             : cellValue<'\'', Utf8>(p, end, out, index);
+            p = quote == '"' ? cellValue<'"'>(p, end, out, index) : cellValue<'\''>(p, end, out, index);
             if (out != start) {
                 if (cellCount == cellCapacity_) cells = growCells(cellCount);
                 cells[cellCount++] = {column, static_cast<std::uint32_t>(start - text),
@@ -435,26 +423,22 @@ private:
         return table_.cells.get();
     }
 
-    // value() into the table's text at `out`, for a value whose quote and body encoding are known when
-    // compiling, which lets the scan of a row's values keep its constants in registers. Values in double
-    // quotes, the way rows write them, find their ends through `index`.
-    template <char Quote, bool Utf8>
+    // value() into the table's text at `out`, for a value whose quote is known when compiling, which lets the
+    // scan of a row's values keep its constants in registers. Values in double quotes, the way rows write
+    // them, find their ends through `index`.
+    template <char Quote>
     const char* cellValue(const char* p, const char* end, char*& out,
                           packet_text::SpecialIndex& index) const {
         TextSink sink{out};
-        std::conditional_t<Utf8, packet_text::Utf8Check, packet_text::NoCheck> check;
         for (;;) {
             if constexpr (Quote == '"') {
-                p = packet_text::copyPlainIndexed(p, end, sink, check, index);
+                p = packet_text::copyPlainIndexed(p, end, sink, index);
             } else {
-                p = packet_text::copyPlain<Quote>(p, end, sink, check);
+                p = packet_text::copyPlain<Quote>(p, end, sink);
             }
             if (p == end) unreadable("unfinished attribute value");
             if (*p == Quote) break;
             p = special(p, end, sink);
-        }
-        if constexpr (Utf8) {
-            if (check.fullCheck) requireUtf8(out, sink.out);
         }
         out = sink.out;
         return p + 1;
@@ -465,7 +449,6 @@ private:
     template <class Sink> const char* special(const char* p, const char* end, Sink& sink) const {
         const auto c = static_cast<unsigned char>(*p);
         if (c == '&') return reference(p, end, sink);
-        if (c >= 0x80) return utf8Run(p, end, sink);
         if (c == '<' || c == 0) unreadable("bad character in attribute value");
         // Line ends and tabs in a value stand for blanks (a CR LF pair for one), as in any XML.
         ++p;
@@ -479,7 +462,7 @@ private:
     template <class Sink> const char* value(const char* p, char quote, Sink& sink) {
         const char* const end = end_;
         for (;;) {
-            p = packet_text::copyPlain(p, end, quote, utf8_, sink);
+            p = packet_text::copyPlain(p, end, quote, sink);
             if (p == end) unreadable("unfinished attribute value");
             if (*p == quote) break;
             p = special(p, end, sink);
@@ -501,18 +484,6 @@ private:
             utf8_ ? gbk::detail::putUtf8(bytes, c) : gbk::detail::putGbk(bytes, c, gbk::detail::tables());
         sink.write(bytes, bytesEnd - bytes);
         return after;
-    }
-
-    // A run of bytes of 0x80 and above in a body taken for UTF-8, checked and copied as they stand.
-    template <class Sink> static const char* utf8Run(const char* p, const char* end, Sink& sink) {
-        while (p != end && static_cast<unsigned char>(*p) >= 0x80) {
-            char32_t c;
-            const int length = gbk::detail::decodeUtf8(reinterpret_cast<const unsigned char*>(p), end - p, c);
-            if (length == 0) throw packet_text::NotUtf8{};
-            sink.write(p, length);
-            p += length;
-        }
-        return p;
     }
 
     const char* p_;
@@ -540,11 +511,10 @@ PacketTable readPacket(std::string_view body) {
     const bool byteOrderMark = body.starts_with(packet_form::kUtf8Bom);
     if (byteOrderMark) body.remove_prefix(packet_form::kUtf8Bom.size());
     if (byteOrderMark || packet_form::declaresUtf8(body)) {
-        try {
-            return PacketReader(body, true).read();
-        } catch (const packet_text::NotUtf8&) {
-            // A declared UTF-8 body that is no UTF-8 is GBK; one that starts with the mark is broken UTF-8.
-        }
+        // The whole body is checked in one pass before it is read: the check runs many times faster alone
+        // than woven into the reading of the values. A declared UTF-8 body that is no UTF-8 is GBK; one that
+        // starts with the mark is broken UTF-8.
+        if (gbk::isValidUtf8(body)) return PacketReader(body, true).read();
         if (byteOrderMark) {
             const std::string gbkBody = gbk::fromUtf8(body);
             return PacketReader(gbkBody, false).read();

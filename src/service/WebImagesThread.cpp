@@ -43,10 +43,13 @@ struct Delivery {
 };
 
 // The threads of the loaders, by a number Start gives each, and what they hand to the user-interface thread.
-// A thread whose loader has ended is joined by a later Start once it is through its own clean-up, or by
-// StopAll, so no loader thread is left running or unjoined when the application goes. Pictures and the
-// guards of their picture boxes cross between the threads under this mutex only, and a guard is created and
-// released on the user-interface thread only; the worker just moves it.
+// Making a thread costs the maker about 50 us (its stack's mappings and the clone), a quarter of the
+// user-interface thread's time on a page of 500 tiles; so Start only queues the loader, and a launcher thread
+// gives each its own thread at once. A loader is counted as running from Start on, with no thread until the
+// launcher has made it. A thread whose loader has ended is joined by the launcher once it is through its own
+// clean-up, or by StopAll, so no loader thread is left running or unjoined when the application goes.
+// Pictures and the guards of their picture boxes cross between the threads under this mutex only, and a guard
+// is created and released on the user-interface thread only; the other threads just move it.
 struct Loaders {
     std::mutex mutex;
     std::condition_variable ended;
@@ -55,6 +58,11 @@ struct Loaders {
     std::vector<std::unique_ptr<platform::WorkerThread>> finished;
     std::vector<Delivery> deliveries;
     std::atomic<bool> stopping{false};
+    // Loaders waiting for their threads, and the launcher that makes them; it ends when StopAll asks.
+    std::vector<std::pair<std::uint64_t, TWebImagesThread*>> queued;
+    std::condition_variable launch;
+    std::unique_ptr<platform::WorkerThread> launcher;
+    bool launcherEnds = false;
 };
 
 // Never destroyed: a loader may still be ending while static objects are torn down after an abrupt exit.
@@ -63,8 +71,8 @@ Loaders& loaders() {
     return *instance;
 }
 
-// Called with the mutex held; never waits, so neither the user-interface thread nor the loaders that end
-// meanwhile wait for a thread that is still tearing itself down.
+// Called with the mutex held; never waits, so the loaders that end meanwhile wait for no thread that is still
+// tearing itself down.
 void joinEnded(Loaders& all) {
     std::erase_if(all.finished,
                   [](const std::unique_ptr<platform::WorkerThread>& thread) { return thread->tryJoin(); });
@@ -151,17 +159,57 @@ void TWebImagesThread::Start(QLabel* image, std::string url) {
     attachToApplication(application);
     std::unique_ptr<TWebImagesThread> loader(new TWebImagesThread(image, std::move(url)));
     Loaders& all = loaders();
-    // Held until the thread is counted, so that it finds itself when it ends.
     std::lock_guard lock(all.mutex);
-    joinEnded(all);
+    if (!all.launcher) {
+        try {
+            all.launcherEnds = false;
+            all.launcher = std::make_unique<platform::WorkerThread>(kLoaderStackBytes, [] { Launch(); });
+        } catch (const std::system_error&) {
+            return; // no thread to be had: this picture does not appear
+        }
+    }
     const std::uint64_t number = ++all.lastNumber;
-    try {
-        auto thread = std::make_unique<platform::WorkerThread>(
-            kLoaderStackBytes, [self = loader.get(), number] { Execute(self, number); });
-        loader.release(); // the thread owns it now
-        all.running.emplace(number, std::move(thread));
-    } catch (const std::system_error&) {
-        // No thread to be had: this picture does not appear.
+    all.running.emplace(number, nullptr);
+    // The launcher waits only when nothing is queued; otherwise it comes back for this one by itself.
+    if (all.queued.empty()) all.launch.notify_one();
+    all.queued.emplace_back(number, loader.release());
+}
+
+void TWebImagesThread::Launch() {
+    Loaders& all = loaders();
+    std::unique_lock lock(all.mutex);
+    for (;;) {
+        all.launch.wait(lock, [&] { return !all.queued.empty() || all.launcherEnds; });
+        joinEnded(all);
+        std::vector<std::pair<std::uint64_t, TWebImagesThread*>> batch;
+        batch.swap(all.queued);
+        if (batch.empty()) return;
+        lock.unlock();
+        for (const auto& [number, loader] : batch) {
+            std::unique_ptr<platform::WorkerThread> thread;
+            // When StopAll waits, the queued loaders end without fetching anything.
+            if (!all.stopping.load()) {
+                try {
+                    thread = std::make_unique<platform::WorkerThread>(
+                        kLoaderStackBytes, [self = loader, number] { Execute(self, number); });
+                } catch (const std::system_error&) {
+                    // No thread to be had: this picture does not appear.
+                }
+            }
+            if (!thread) {
+                Finish(std::unique_ptr<TWebImagesThread>(loader), {}, number);
+                continue;
+            }
+            std::lock_guard counted(all.mutex);
+            // A loader that has already ended left its entry empty, and its thread is joined as any ended
+            // one.
+            const auto entry = all.running.find(number);
+            if (entry != all.running.end())
+                entry->second = std::move(thread);
+            else
+                all.finished.push_back(std::move(thread));
+        }
+        lock.lock();
     }
 }
 
@@ -170,6 +218,15 @@ void TWebImagesThread::StopAll() {
     all.stopping.store(true);
     std::vector<Delivery> dropped;
     std::vector<std::unique_ptr<platform::WorkerThread>> ended;
+    std::unique_ptr<platform::WorkerThread> launcher;
+    {
+        std::lock_guard lock(all.mutex);
+        all.launcherEnds = true;
+        all.launch.notify_one();
+        launcher.swap(all.launcher);
+    }
+    // Once the launcher has ended, every loader thread it made is counted.
+    launcher.reset();
     {
         std::unique_lock lock(all.mutex);
         all.ended.wait(lock, [&] { return all.running.empty(); });
@@ -194,6 +251,11 @@ void TWebImagesThread::Execute(TWebImagesThread* self, std::uint64_t number) {
     } catch (...) {
         // A loader reports nothing.
     }
+    Finish(std::move(loader), std::move(picture), number);
+}
+
+void TWebImagesThread::Finish(std::unique_ptr<TWebImagesThread> loader, QImage picture,
+                              std::uint64_t number) {
     Delivery delivery{std::move(loader->FImage), std::move(picture)};
     loader.reset();
     Loaders& all = loaders();
@@ -207,7 +269,7 @@ void TWebImagesThread::Execute(TWebImagesThread* self, std::uint64_t number) {
     all.deliveries.push_back(std::move(delivery));
     // Reported last and under the lock: StopAll, and with it the end of the application, waits for this.
     auto own = all.running.extract(number);
-    all.finished.push_back(std::move(own.mapped()));
+    if (own && own.mapped()) all.finished.push_back(std::move(own.mapped()));
     all.ended.notify_all();
 }
 

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -32,6 +33,11 @@ private:
     // The body of the thread that Start counted as `number`: fetches the picture, hands it to the
     // user-interface thread, then frees the loader.
     static void Execute(TWebImagesThread* self, std::uint64_t number);
+    // The body of the launcher: gives every queued loader its thread, until StopAll ends it.
+    static void Launch();
+    // Hands the picture (null when there is none) to the user-interface thread, frees the loader and reports
+    // the loader counted as `number` ended.
+    static void Finish(std::unique_ptr<TWebImagesThread> loader, QImage picture, std::uint64_t number);
     // Fetches the picture and reads it as the box shows it; null when it cannot be had.
     QImage DownloadImage();
 

@@ -288,6 +288,33 @@ private slots:
         QCOMPARE(temporaryPictures(), QStringList());
     }
 
+    // Loaders are given their threads a moment after Start returns: stopping at once catches most of them
+    // before they have one. They end all the same, and the loaders started afterwards work.
+    void stopAllRightAfterStartEndsLoadersWithoutThreads() {
+        ScriptedAnswer silent;
+        silent.neverAnswer = true;
+        service->route("/pic.jpg", silent);
+        service->route("/real.jpg", ScriptedAnswer::ok(jpeg(), "image/jpeg"));
+        std::vector<std::unique_ptr<QLabel>> boxes;
+        for (int i = 0; i < 200; ++i) {
+            boxes.push_back(std::make_unique<QLabel>());
+            boxes.back()->resize(100, 100);
+            TWebImagesThread::Start(boxes.back().get(), service->baseUrl() + "/pic.jpg");
+        }
+        TWebImagesThread::StopAll();
+        QCOMPARE(TWebImagesThread::Running(), 0);
+        QCoreApplication::processEvents();
+        for (const auto& box : boxes)
+            QVERIFY(box->pixmap().isNull());
+        QCOMPARE(temporaryPictures(), QStringList());
+
+        QLabel later;
+        later.resize(100, 100);
+        TWebImagesThread::Start(&later, service->baseUrl() + "/real.jpg");
+        settle();
+        QCOMPARE(later.pixmap().deviceIndependentSize(), QSizeF(100, 100));
+    }
+
     void temporaryDirectoryIsTrimmedAndEndsInSlash_data() {
         QTest::addColumn<QByteArray>("reported");
         QTest::addColumn<QString>("expected");
