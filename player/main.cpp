@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
     // The play text is taken before Qt reads the command line, so a text that looks like one of Qt's own
     // options is still a play text.
     const QString commandText = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    // First of all, so that it runs beside everything else the start does.
-    const MediaWarmUp warmUp;
     int qtArgc = 1;
 #ifdef Q_OS_LINUX
     // The lessons' pictures are small and painted by the processor at once; through OpenGL, which the video
@@ -39,6 +37,9 @@ int main(int argc, char** argv) {
         if (!commandText.isEmpty()) platform::sendCopyData(title, recordOfPlayText(commandText));
         return 0;
     }
+    // Once this start is known to play, so that it runs beside the building of the window; a start that only
+    // hands its lesson on loads nothing.
+    const MediaWarmUp warmUp;
 
     if (!registerPitchKeepingSink())
         qWarning("qvlPlay: no scaletempo element; speech will change pitch with the speed");
