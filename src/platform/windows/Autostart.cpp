@@ -148,8 +148,10 @@ bool autostartEntryExists(const AutostartEntry& entry) {
                                          nullptr) == ERROR_SUCCESS;
 }
 
+// Qt names programs with forward slashes; the entry is read by the log-on, by the uninstaller (which takes it
+// away only when it names the installed program exactly) and by the learner, all with the system's own.
 std::string autostartCommand(const std::filesystem::path& programPath) {
-    return "\"" + narrow(programPath.wstring()) + "\" Minimize";
+    return "\"" + narrow(std::filesystem::path(programPath).make_preferred().wstring()) + "\" Minimize";
 }
 
 bool setAutostart(const std::filesystem::path& programPath, bool on) {

@@ -7,7 +7,9 @@ namespace {
 const std::filesystem::path kProgram = "/opt/My Course/qvlClient";
 
 TEST(Autostart, CommandQuotesAPathWithBlanksWholeAndAddsOneBlankAndMinimize) {
-    EXPECT_EQ(platform::autostartCommand(kProgram), "\"/opt/My Course/qvlClient\" Minimize");
+    // The path is stored in the system's own form: with backslashes on Windows.
+    const std::string path = std::filesystem::path(kProgram).make_preferred().string();
+    EXPECT_EQ(platform::autostartCommand(kProgram), "\"" + path + "\" Minimize");
 }
 
 TEST(Autostart, EntryIsNamedAfterTheProgramFile) {
