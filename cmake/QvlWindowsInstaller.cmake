@@ -3,8 +3,9 @@
 # uninstaller. It tells the client where the player is through the settings file's qlvPlayFile key, in the
 # Windows directory where an installer running as administrator may write. `/S` installs and uninstalls
 # silently. The uninstaller takes away what the installer put down, the qlvPlayFile key when it still names
-# this player, and the client's start-at-log-on value when it still starts this client; the learner's other
-# settings stay.
+# this player, and the client's start-at-log-on value when it still starts this client: the machine's, and the
+# one of the user uninstalling, which the client writes for a user who may not write the machine's; the
+# learner's other settings stay.
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME Quorvel)
 set(CPACK_PACKAGE_VENDOR Quorvel)
@@ -42,6 +43,9 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   ReadRegStr $0 HKLM '${qvl_run_key}' 'qvlClient.exe'
   StrCmp $0 '$\\\"$INSTDIR\\qvlClient.exe$\\\" Minimize' 0 +2
     DeleteRegValue HKLM '${qvl_run_key}' 'qvlClient.exe'
+  ReadRegStr $0 HKCU '${qvl_run_key}' 'qvlClient.exe'
+  StrCmp $0 '$\\\"$INSTDIR\\qvlClient.exe$\\\" Minimize' 0 +2
+    DeleteRegValue HKCU '${qvl_run_key}' 'qvlClient.exe'
 ")
 
 include(CPack)

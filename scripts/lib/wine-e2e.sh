@@ -117,9 +117,11 @@ export QVL_PLAYER_REPORT="Z:${played//\//\\}" QVL_FIRST_FRAME_REPORT="Z:${frames
 # start_client: the installed client, as the Start-menu entry starts it.
 start_client() {
   "${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' >>"$scratch/client.log" 2>&1 &
-  client=$!
-  pids+=("$client")
+  pids+=($!)
 }
+# The learner's client, however it was started (the log-on starts it outside this script). Only the learner's
+# processes count: other runs on the machine have their own.
+client_running() { pgrep -u "$learner" -f 'Quorvel.qvlClient\.exe' >/dev/null; }
 # click <window> <x> <y> [count]: a left click at a point of the window, where its layout places a control.
 click() {
   xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${4:-1}" --delay 120 1
@@ -207,7 +209,8 @@ xdotool windowraise "$main"
 sleep 1
 click "$main" "$row_x" "$(row_y 3)" 2
 wait_until eval '[ "$(grep -c . "$played")" -ge 2 ]' || fail "the running player never took the second lesson"
-[ "$(pgrep -fc 'qvlPlay\.exe')" = 1 ] || fail "a second player started: $(pgrep -fa 'qvlPlay\.exe')"
+[ "$(pgrep -u "$learner" -fc 'qvlPlay\.exe')" = 1 ] ||
+  fail "a second player started: $(pgrep -u "$learner" -fa 'qvlPlay\.exe')"
 second_title=$(sed -n '2s/\t.*//p' "$played")
 [ "$second_title" != "$first_title" ] || fail "the second lesson is the first again"
 echo "wine e2e: the running player took \"$second_title\""
@@ -237,11 +240,120 @@ wait_logged '^POST /v1/search 200' "the search"
 sleep 2
 shot search
 
-# The learner leaves; the uninstaller needs no program of its running.
-"${as_learner[@]}" pkill -f 'qvlClient\.exe' || true
-wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end"
+run_key='Software\Microsoft\Windows\CurrentVersion\Run'
+run_command='"C:\Program Files\Quorvel\qvlClient.exe" Minimize'
+# run_value <hive>: the data of the client's start-at-log-on value there; empty when there is none.
+run_value() {
+  { timeout -k 5 30 "${wine[@]}" reg query "$1\\$run_key" /v qvlClient.exe 2>/dev/null || true; } |
+    tr -d '\r' | sed -n 's/^ *qvlClient\.exe *REG_SZ *//p'
+}
+# shown_at <x> <y>: true when a shown window of the client has its top-left corner at that point of the screen.
+shown_at() {
+  local window
+  for window in $(xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null); do
+    xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Position: $1,$2 " && return 0
+  done
+  return 1
+}
+# The menu button (684, 1; 30 x 29) opens the menu with its top-left corner on the button's.
+read -r main_x main_y < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\) .*/\1 \2/p')
+menu_x=$((main_x + 684)) menu_y=$((main_y + 1))
+
+step "start at log-on, switched on from the main window's menu"
+click "$main" 699 15
+wait_until shown_at "$menu_x" "$menu_y" || fail "the menu button opened no menu at ($menu_x, $menu_y)"
+shot menu
+# Six items down, the separators stepped over: 选项, whose one item is 开机时自动启动.
+xdotool key --delay 150 Down Down Down Down Down Down
+sleep 0.3
+xdotool key --delay 300 Right
+sleep 0.3
+shot menu-options
+xdotool key Return
+wait_until eval '[ -n "$(run_value HKLM)$(run_value HKCU)" ]' || fail "no start-at-log-on value was written"
+# One value, the machine's when only the administering users may change the program and its folder (so under
+# Wine), the learner's own otherwise; a value in both would start the client twice.
+machine_value=$(run_value HKLM) user_value=$(run_value HKCU)
+if [ -n "$machine_value" ]; then run_hive=HKLM run_data=$machine_value; else run_hive=HKCU run_data=$user_value; fi
+[ -z "$machine_value" ] || [ -z "$user_value" ] || fail "both HKLM and HKCU start the client: '$machine_value', '$user_value'"
+[ "$run_data" = "$run_command" ] || fail "the $run_hive Run value is '$run_data', not '$run_command'"
+echo "wine e2e: $run_hive\\$run_key\\qvlClient.exe = $run_data"
+wait_until grep -q '^StartupWindowsRunSelf=1' "$own_settings" || fail "StartupWindowsRunSelf=1 was not written"
+
+# tray_icon: the docked icon's window and width. Wine's explorer hosts the notification area: each icon is a
+# window of its own, embedded into the tray's panel.
+panel=$(shown_window --name '^panel$') || fail "trayer has no panel"
+tray_icon() {
+  local tree
+  tree=$(xwininfo -tree -id "$panel" 2>/dev/null) || return 1
+  awk '/"explorer\.exe"/ { split($(NF - 1), size, "x"); print $1, size[1]; found = 1; exit } END { exit !found }' \
+    <<<"$tree"
+}
+
+step "the client ends from its menu, opened by the Menu key"
+xdotool mousemove --window "$main" 400 300
+xdotool key Menu
+wait_until shown_at "$menu_x" "$menu_y" || fail "the Menu key opened no menu"
+# The keyboard's menu starts on its first item: 退出 is six down.
+xdotool key --delay 150 Down Down Down Down Down Down Return
+wait_until eval '! client_running' || fail "the client did not end from its menu"
+wait_until eval '! tray_icon >/dev/null' || fail "the client's tray icon stayed after it ended"
+
+step "the next log-on starts the client into the tray"
+# The learner's session ends with the prefix's server; a new one begins as Windows' log-on does, running the
+# Run values (Wine's wineboot).
+timeout -k 10 60 "${wineserver[@]}" -w || fail "the prefix's programs did not end"
+timeout -k 10 60 "${wine[@]}" wineboot >>"$scratch/client.log" 2>&1
+wait_until client_running || fail "the log-on did not start the client"
+wait_until tray_icon >/dev/null || fail "no icon docked into the tray"
+read -r icon icon_width < <(tray_icon)
+[ "$icon_width" -ge 16 ] || fail "the tray icon is $icon_width pixels wide"
+echo "wine e2e: the tray icon $icon is $icon_width pixels wide; client: $(pgrep -u "$learner" -fa 'Quorvel.qvlClient\.exe' | head -n1)"
+# The login window is made, shown and sent into the tray at once; then nothing of the client is on the screen.
+wait_until eval 'xdotool search --name "^$title\$" >/dev/null 2>&1' || fail "the client made no login window"
+sleep 2
+[ -z "$(shown_window --name "^$title\$")" ] || fail "the client started with Minimize shows a window"
+shot tray
+
+step "a double-click on the tray icon brings the login window back, filled in"
+xdotool mousemove --window "$icon" $((icon_width / 2)) 10 sleep 0.2 click --repeat 2 --delay 120 1
+wait_for_window --name "^$title\$" || fail "the double-click on the tray icon brought no window back"
+login=$(shown_window --name "^$title\$")
+sleep 1
+shot restored
+# The remembered password, unsealed: the sign-in needs nothing typed.
+logins_before=$(count_logged '^POST /v1/login 200') rooms_before=$(count_logged '^POST /v1/room 200')
+click "$login" 416 380
+wait_until eval '[ "$(count_logged "^POST /v1/login 200")" -gt "$logins_before" ]' ||
+  fail "the sign-in with the remembered password never reached the service"
+wait_until eval '[ "$(count_logged "^POST /v1/room 200")" -gt "$rooms_before" ]' ||
+  fail "the remembered password did not sign in (no room list followed)"
+sleep 2
+shot signed-in-again
+
+step "the client ends from the tray icon's menu"
+# menu_window: the client's shown menu, the smallest of its shown windows, with its height.
+menu_window() {
+  local window height
+  for window in $(xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null); do
+    height=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: [0-9]*x//p')
+    [ -n "$height" ] && [ "$height" -lt 300 ] && echo "$window $height" && return 0
+  done
+  return 1
+}
+xdotool mousemove --window "$icon" $((icon_width / 2)) 10 sleep 0.2 click 3
+wait_until menu_window >/dev/null || fail "the tray icon's menu did not open"
+read -r tray_menu tray_menu_height < <(menu_window)
+sleep 0.5
+shot tray-menu
+# The tray's menu is the main window's: 退出 is its last item.
+click "$tray_menu" 40 $((tray_menu_height - 14))
+wait_until eval '! client_running' || fail "the client did not end from the tray icon's menu"
 
 step "silent uninstall"
+# A learner who may not write the machine's Run key has the value in their own: it goes too.
+timeout -k 5 30 "${wine[@]}" reg add "HKCU\\$run_key" /v qvlClient.exe /d "$run_command" /f >/dev/null
+[ "$(run_value HKCU)" = "$run_command" ] || fail "the learner's own Run value could not be made"
 chmod u+w "$drive_c/windows" "$drive_c/windows/qvlProjects.ini"
 timeout -k 10 120 "${wine[@]}" 'C:\Program Files\Quorvel\Uninstall.exe' /S
 # The uninstaller runs on from a copy of itself and returns at once: the prefix's server ends after it.
@@ -250,5 +362,8 @@ for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
   [ ! -e "$program_folder/$file" ] || fail "the uninstaller left $file"
 done
 [ ! -e "$start_menu" ] || fail "the Start-menu entry stayed"
+for hive in HKLM HKCU; do
+  [ -z "$(run_value $hive)" ] || fail "the start-at-log-on value stayed in $hive: $(run_value $hive)"
+done
 grep -q qlvPlayFile "$drive_c/windows/qvlProjects.ini" && fail "qlvPlayFile stayed in the settings file"
 echo "wine e2e: passed (playback under Wine: $([ "$playback" = 1 ] && echo shown || echo not shown))"
