@@ -309,10 +309,17 @@ wait_until tray_icon >/dev/null || fail "no icon docked into the tray"
 read -r icon icon_width < <(tray_icon)
 [ "$icon_width" -ge 16 ] || fail "the tray icon is $icon_width pixels wide"
 echo "wine e2e: the tray icon $icon is $icon_width pixels wide; client: $(pgrep -u "$learner" -fa 'Quorvel.qvlClient\.exe' | head -n1)"
-# The login window is made, shown and sent into the tray at once; then nothing of the client is on the screen.
+# The login window is made, shown and sent into the tray at once: from then on nothing of the client is on the
+# screen. On a busy machine the showing may come a moment after the window is made.
+nothing_shown_for() {
+  local deadline=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -z "$(shown_window --name "^$title\$")" ] || return 1
+    sleep 0.1
+  done
+}
 wait_until eval 'xdotool search --name "^$title\$" >/dev/null 2>&1' || fail "the client made no login window"
-sleep 2
-[ -z "$(shown_window --name "^$title\$")" ] || fail "the client started with Minimize shows a window"
+wait_until nothing_shown_for 3 || fail "the client started with Minimize shows a window"
 shot tray
 
 step "a double-click on the tray icon brings the login window back, filled in"
