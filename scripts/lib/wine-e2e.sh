@@ -72,16 +72,23 @@ wait_for_window --class trayer
 
 step "a fresh prefix"
 timeout -k 10 300 "${wine[@]}" wineboot --init 2>/dev/null
-# The Chinese faces the programs ask for are drawn with the machine's WenQuanYi (found through fontconfig),
-# smoothed: Wine's own choice for them draws thin and rough. The file is UTF-16, as regedit reads it with
-# Chinese names.
+# The Chinese faces the programs ask for are drawn with the machine's WenQuanYi Micro Hei (found through
+# fontconfig), smoothed: Wine's own choice for them draws thin and rough, and Zen Hei's grid-fitting table asks
+# for no smoothing from 9 to 16 pixels, which drops strokes of the windows' 12-pixel 宋体 (卡 drawn as 卜). Qt
+# takes a face only from the families the system lists: a replacement lists the face, a substitute answers a
+# request by its name. The file is UTF-16, as regedit reads it with Chinese names.
+faces=(SimSun 宋体 NSimSun 新宋体 SimHei 黑体 "Microsoft YaHei" 微软雅黑 KaiTi 楷体 KaiTi_GB2312 楷体_GB2312)
 {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
-  for face in SimSun 宋体 NSimSun 新宋体 SimHei 黑体 "Microsoft YaHei" 微软雅黑 KaiTi 楷体 KaiTi_GB2312 楷体_GB2312; do
-    printf '"%s"="WenQuanYi Zen Hei"\r\n' "$face"
+  for key in 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    'HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements'; do
+    printf '[%s]\r\n' "$key"
+    for face in "${faces[@]}"; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+    done
+    printf '\r\n'
   done
-  printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"FontSmoothing"="2"\r\n'
+  printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"FontSmoothing"="2"\r\n'
   printf '"FontSmoothingType"=dword:00000002\r\n"FontSmoothingGamma"=dword:00000578\r\n'
 } | iconv -f UTF-8 -t UTF-16 >"$scratch/home/fonts.reg"
 timeout -k 10 60 "${wine[@]}" regedit /S "$scratch/home/fonts.reg"
@@ -355,7 +362,8 @@ sleep 0.5
 shot tray-menu
 # The tray's menu is the main window's: 退出 is its last item.
 click "$tray_menu" 40 $((tray_menu_height - 14))
-wait_until eval '! client_running' || fail "the client did not end from the tray icon's menu"
+wait_until eval '! client_running' ||
+  fail "the client did not end from the tray icon's menu; the learner's processes: $(pgrep -u "$learner" -fa .)"
 
 step "silent uninstall"
 # A learner who may not write the machine's Run key has the value in their own: it goes too.
