@@ -263,7 +263,8 @@ shown_at() {
   return 1
 }
 # The menu button (684, 1; 30 x 29) opens the menu with its top-left corner on the button's.
-read -r main_x main_y < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\) .*/\1 \2/p')
+read -r main_x main_y < <(xdotool getwindowgeometry "$main" |
+  sed -n 's/.*Position: \([0-9]*\),\([0-9]*\) .*/\1 \2/p')
 menu_x=$((main_x + 684)) menu_y=$((main_y + 1))
 
 step "start at log-on, switched on from the main window's menu"
@@ -282,7 +283,8 @@ wait_until eval '[ -n "$(run_value HKLM)$(run_value HKCU)" ]' || fail "no start-
 # Wine), the learner's own otherwise; a value in both would start the client twice.
 machine_value=$(run_value HKLM) user_value=$(run_value HKCU)
 if [ -n "$machine_value" ]; then run_hive=HKLM run_data=$machine_value; else run_hive=HKCU run_data=$user_value; fi
-[ -z "$machine_value" ] || [ -z "$user_value" ] || fail "both HKLM and HKCU start the client: '$machine_value', '$user_value'"
+[ -z "$machine_value" ] || [ -z "$user_value" ] ||
+  fail "both HKLM and HKCU start the client: '$machine_value', '$user_value'"
 [ "$run_data" = "$run_command" ] || fail "the $run_hive Run value is '$run_data', not '$run_command'"
 echo "wine e2e: $run_hive\\$run_key\\qvlClient.exe = $run_data"
 wait_until grep -q '^StartupWindowsRunSelf=1' "$own_settings" || fail "StartupWindowsRunSelf=1 was not written"
@@ -315,7 +317,8 @@ wait_until client_running || fail "the log-on did not start the client"
 wait_until tray_icon >/dev/null || fail "no icon docked into the tray"
 read -r icon icon_width < <(tray_icon)
 [ "$icon_width" -ge 16 ] || fail "the tray icon is $icon_width pixels wide"
-echo "wine e2e: the tray icon $icon is $icon_width pixels wide; client: $(pgrep -u "$learner" -fa 'Quorvel.qvlClient\.exe' | head -n1)"
+echo "wine e2e: the tray icon $icon is $icon_width pixels wide; the client:" \
+  "$(pgrep -u "$learner" -fa 'Quorvel.qvlClient\.exe' | head -n1)"
 # The login window is made, shown and sent into the tray at once: from then on nothing of the client is on the
 # screen. On a busy machine the showing may come a moment after the window is made.
 nothing_shown_for() {
@@ -346,7 +349,7 @@ sleep 2
 shot signed-in-again
 
 step "the client ends from the tray icon's menu"
-# menu_window: the client's shown menu, the smallest of its shown windows, with its height.
+# menu_window: the client's shown menu and its height: the one of its shown windows lower than 300 pixels.
 menu_window() {
   local window height
   for window in $(xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null); do
