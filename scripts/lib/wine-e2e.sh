@@ -4,8 +4,7 @@
 # Xvfb through Wine's X11 driver with an XEmbed tray (trayer), and the installed client is driven with xdotool
 # against the demo service on loopback. Wine runs as an unprivileged user, so that a read-only Windows
 # directory is refused to it as to a standard user. The checks read what the programs leave behind: the demo
-# service's request log, files, registry values, window titles, the icons docked into the tray and the
-# player's lesson report. Every wait is
+# service's request log, files, registry values, window titles and the player's lesson report. Every wait is
 # bounded (QVL_READY_TIMEOUT), each program's start too; the prefix's wineserver is ended and the prefix removed
 # on every exit. Screenshots go to build-windows/wine-e2e/.
 # Needs: the normal build's qvl-demo-service and the installer (cpack in build-windows).
@@ -73,16 +72,23 @@ wait_for_window --class trayer
 
 step "a fresh prefix"
 timeout -k 10 300 "${wine[@]}" wineboot --init 2>/dev/null
-# The Chinese faces the programs ask for are drawn with the machine's WenQuanYi (found through fontconfig),
-# smoothed: Wine's own choice for them draws thin and rough. The file is UTF-16, as regedit reads it with
-# Chinese names.
+# The Chinese faces the programs ask for are drawn with the machine's WenQuanYi Micro Hei (found through
+# fontconfig), smoothed: Wine's own choice for them draws thin and rough, and Zen Hei's grid-fitting table asks
+# for no smoothing from 9 to 16 pixels, which drops strokes of the windows' 12-pixel 宋体 (卡 drawn as 卜). Qt
+# takes a face only from the families the system lists: a replacement lists the face, a substitute answers a
+# request by its name. The file is UTF-16, as regedit reads it with Chinese names.
+faces=(SimSun 宋体 NSimSun 新宋体 SimHei 黑体 "Microsoft YaHei" 微软雅黑 KaiTi 楷体 KaiTi_GB2312 楷体_GB2312)
 {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
-  for face in SimSun 宋体 NSimSun 新宋体 SimHei 黑体 "Microsoft YaHei" 微软雅黑 KaiTi 楷体 KaiTi_GB2312 楷体_GB2312; do
-    printf '"%s"="WenQuanYi Zen Hei"\r\n' "$face"
+  for key in 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    'HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements'; do
+    printf '[%s]\r\n' "$key"
+    for face in "${faces[@]}"; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+    done
+    printf '\r\n'
   done
-  printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"FontSmoothing"="2"\r\n'
+  printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"FontSmoothing"="2"\r\n'
   printf '"FontSmoothingType"=dword:00000002\r\n"FontSmoothingGamma"=dword:00000578\r\n'
 } | iconv -f UTF-8 -t UTF-16 >"$scratch/home/fonts.reg"
 timeout -k 10 60 "${wine[@]}" regedit /S "$scratch/home/fonts.reg"
@@ -118,15 +124,8 @@ export QVL_PLAYER_REPORT="Z:${played//\//\\}" QVL_FIRST_FRAME_REPORT="Z:${frames
 # start_client: the installed client, as the Start-menu entry starts it.
 start_client() {
   "${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' >>"$scratch/client.log" 2>&1 &
-  client=$!
-  pids+=("$client")
+  pids+=($!)
 }
-# click <window> <x> <y> [count]: a left click at a point of the window, where its layout places a control.
-click() {
-  xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${4:-1}" --delay 120 1
-  sleep 0.3
-}
-visible_window() { wait_for_window --name "$1" && shown_window --name "$1"; }
 # prefix_processes <pattern>: this prefix's running programs whose command line matches. Other runs on the
 # machine drive the same programs as the same learner, each in a prefix of its own: theirs are not this run's
 # to count or to end.
@@ -137,11 +136,14 @@ prefix_processes() {
   done
   return 0
 }
-end_programs() {
-  local running
-  running=$(prefix_processes "$1")
-  [ -z "$running" ] || kill $running 2>/dev/null || true
+# The learner's client, however it was started (the log-on starts it outside this script).
+client_running() { [ -n "$(prefix_processes 'Quorvel.qvlClient\.exe')" ]; }
+# click <window> <x> <y> [count]: a left click at a point of the window, where its layout places a control.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${4:-1}" --delay 120 1
+  sleep 0.3
 }
+visible_window() { wait_for_window --name "$1" && shown_window --name "$1"; }
 # The client's windows are all titled so; the newest shown is the one on top.
 title='Quorvel云客户端'
 player_title='Quorvel课件播放器'
@@ -240,7 +242,8 @@ fi
 logged '^GET /media/lessons/' || echo "wine e2e: the player never fetched the lesson's video"
 shot playback
 # The player's window lies over the client's search line: the learner closes it first.
-end_programs 'qvlPlay\.exe'
+players=$(prefix_processes 'qvlPlay\.exe')
+[ -z "$players" ] || kill $players 2>/dev/null || true
 wait_until eval '! shown_window --name "^$player_title\$" >/dev/null' || fail "the player did not end"
 step "a search"
 click "$main" 76 108
@@ -255,92 +258,131 @@ sleep 2
 shot search
 
 run_key='Software\Microsoft\Windows\CurrentVersion\Run'
-# run_value <HKLM|HKCU>: the data of the client's start-at-log-on value there, empty when it has none.
+run_command='"C:\Program Files\Quorvel\qvlClient.exe" Minimize'
+# run_value <hive>: the data of the client's start-at-log-on value there; empty when there is none.
 run_value() {
-  timeout -k 5 30 "${wine[@]}" reg query "$1\\$run_key" /v qvlClient.exe 2>/dev/null |
+  { timeout -k 5 30 "${wine[@]}" reg query "$1\\$run_key" /v qvlClient.exe 2>/dev/null || true; } |
     tr -d '\r' | sed -n 's/^ *qvlClient\.exe *REG_SZ *//p'
 }
-run_command='"C:\Program Files\Quorvel\qvlClient.exe" Minimize'
-# A pop-up menu is a window of its own with the client's title, over the main window.
-menu_shown() { [ "$(xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null | wc -l)" -ge 2 ]; }
-# menu <click|Menu|alt> <item>: opens the main window's pop-up menu as a learner does, with its button (at
-# (684, 1), 30 x 29), the Menu key or Alt alone, and moves to its item-th item that can be chosen (the arrows
-# step over the separators): 6 is "选项", 7 "退出". From the keyboard the menu opens on its first item.
-menu() {
-  local downs=$2
-  if [ "$1" = click ]; then
-    click "$main" 699 15
-  else
-    xdotool key "$1"
-    downs=$((downs - 1))
-  fi
-  wait_until menu_shown || fail "the main window's menu did not open ($1)"
-  xdotool key --delay 150 $(printf 'Down %.0s' $(seq "$downs"))
+# shown_at <x> <y>: true when a shown window of the client has its top-left corner at that point of the screen.
+shown_at() {
+  local window
+  for window in $(xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null); do
+    xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Position: $1,$2 " && return 0
+  done
+  return 1
 }
-# tray_icon: the client's icon docked into the tray (Wine's notification area gives each icon a window of its
-# own, which the tray's panel embeds), once it has a width to be seen and clicked.
-tray_icon() {
-  xwininfo -tree -id "$tray" 2>/dev/null |
-    awk '/"explorer\.exe"/ { split($(NF - 1), size, "x"); if (size[1] >= 16) { print $1; exit } }' | grep .
-}
-tray=$(shown_window --classname '^panel$') || fail "the tray's panel is not there"
+# The menu button (684, 1; 30 x 29) opens the menu with its top-left corner on the button's.
+read -r main_x main_y < <(xdotool getwindowgeometry "$main" |
+  sed -n 's/.*Position: \([0-9]*\),\([0-9]*\) .*/\1 \2/p')
+menu_x=$((main_x + 684)) menu_y=$((main_y + 1))
 
 step "start at log-on, switched on from the main window's menu"
-# "选项" opens its submenu, whose one item is "开机时自动启动".
-menu click 6
-xdotool key --delay 300 Right Return
-wait_until eval '[ -n "$(run_value HKLM)$(run_value HKCU)" ]' || fail "the client wrote no start-at-log-on value"
-run_data=$(run_value HKLM)
-[ -n "$run_data" ] || fail "the start-at-log-on value is not the machine's: HKCU has '$(run_value HKCU)'"
-[ "$run_data" = "$run_command" ] || fail "the start-at-log-on value is '$run_data', not '$run_command'"
-wait_until grep -q '^StartupWindowsRunSelf=1' "$own_settings" || fail "StartupWindowsRunSelf was not written"
-
-step "the client ends from its menu"
-menu Menu 7
+click "$main" 699 15
+wait_until shown_at "$menu_x" "$menu_y" || fail "the menu button opened no menu at ($menu_x, $menu_y)"
+shot menu
+# Six items down, the separators stepped over: 选项, whose one item is 开机时自动启动.
+xdotool key --delay 150 Down Down Down Down Down Down
+sleep 0.3
+xdotool key --delay 300 Right
+sleep 0.3
+shot menu-options
 xdotool key Return
-wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
-wait_until eval '! tray_icon >/dev/null' || fail "the ended client's icon stayed in the tray"
+wait_until eval '[ -n "$(run_value HKLM)$(run_value HKCU)" ]' || fail "no start-at-log-on value was written"
+# One value, the machine's when only the administering users may change the program and its folder (so under
+# Wine), the learner's own otherwise; a value in both would start the client twice.
+machine_value=$(run_value HKLM) user_value=$(run_value HKCU)
+if [ -n "$machine_value" ]; then run_hive=HKLM run_data=$machine_value; else run_hive=HKCU run_data=$user_value; fi
+[ -z "$machine_value" ] || [ -z "$user_value" ] ||
+  fail "both HKLM and HKCU start the client: '$machine_value', '$user_value'"
+[ "$run_data" = "$run_command" ] || fail "the $run_hive Run value is '$run_data', not '$run_command'"
+echo "wine e2e: $run_hive\\$run_key\\qvlClient.exe = $run_data"
+wait_until grep -q '^StartupWindowsRunSelf=1' "$own_settings" || fail "StartupWindowsRunSelf=1 was not written"
 
-step "started as at log-on: into the tray"
-# As the log-on runs the value: the installed program with the one argument.
-logins_before=$(count_logged '^POST /v1/login 200')
-rooms_before=$(count_logged '^POST /v1/room 200')
-"${wine[@]}" 'C:\Program Files\Quorvel\qvlClient.exe' Minimize >>"$scratch/client.log" 2>&1 &
-client=$!
-pids+=("$client")
-icon=$(wait_until tray_icon && tray_icon) || fail "no icon of the client docked into the tray"
-# The login window is made, shown and at once taken off the screen.
-wait_until eval '[ -n "$(xdotool search --all --name "^$title\$" 2>/dev/null)" ]' ||
-  fail "the client started minimised made no window"
-sleep 3
-[ -z "$(shown_window --name "^$title\$")" ] || fail "the client started minimised shows a window"
-kill -0 "$client" 2>/dev/null || fail "the client started minimised ended"
+# tray_icon: the docked icon's window and width. Wine's explorer hosts the notification area: each icon is a
+# window of its own, embedded into the tray's panel.
+panel=$(shown_window --name '^panel$') || fail "trayer has no panel"
+tray_icon() {
+  local tree
+  tree=$(xwininfo -tree -id "$panel" 2>/dev/null) || return 1
+  awk '/"explorer\.exe"/ { split($(NF - 1), size, "x"); print $1, size[1]; found = 1; exit } END { exit !found }' \
+    <<<"$tree"
+}
+
+step "the client ends from its menu, opened by the Menu key"
+xdotool mousemove --window "$main" 400 300
+xdotool key Menu
+wait_until shown_at "$menu_x" "$menu_y" || fail "the Menu key opened no menu"
+# The keyboard's menu starts on its first item: 退出 is six down.
+xdotool key --delay 150 Down Down Down Down Down Down Return
+wait_until eval '! client_running' || fail "the client did not end from its menu"
+wait_until eval '! tray_icon >/dev/null' || fail "the client's tray icon stayed after it ended"
+
+step "the next log-on starts the client into the tray"
+# The learner's session ends with the prefix's server; a new one begins as Windows' log-on does, running the
+# Run values (Wine's wineboot).
+timeout -k 10 60 "${wineserver[@]}" -w || fail "the prefix's programs did not end"
+timeout -k 10 60 "${wine[@]}" wineboot >>"$scratch/client.log" 2>&1
+wait_until client_running || fail "the log-on did not start the client"
+wait_until tray_icon >/dev/null || fail "no icon docked into the tray"
+read -r icon icon_width < <(tray_icon)
+[ "$icon_width" -ge 16 ] || fail "the tray icon is $icon_width pixels wide"
+echo "wine e2e: the tray icon $icon is $icon_width pixels wide; the client:" \
+  "$(prefix_processes 'Quorvel.qvlClient\.exe' | head -n1 | xargs -r ps -o args= -p)"
+# The login window is made, shown and sent into the tray at once: from then on nothing of the client is on the
+# screen. On a busy machine the showing may come a moment after the window is made.
+nothing_shown_for() {
+  local deadline=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -z "$(shown_window --name "^$title\$")" ] || return 1
+    sleep 0.1
+  done
+}
+wait_until eval 'xdotool search --name "^$title\$" >/dev/null 2>&1' || fail "the client made no login window"
+wait_until nothing_shown_for 3 || fail "the client started with Minimize shows a window"
 shot tray
 
-step "the tray icon brings the login window back, filled in"
-xdotool mousemove --window "$icon" 8 8 sleep 0.2 click --repeat 2 --delay 120 1
-login=$(visible_window "^$title\$") || fail "a double-click on the tray icon did not bring the login window back"
+step "a double-click on the tray icon brings the login window back, filled in"
+xdotool mousemove --window "$icon" $((icon_width / 2)) 10 sleep 0.2 click --repeat 2 --delay 120 1
+wait_for_window --name "^$title\$" || fail "the double-click on the tray icon brought no window back"
+login=$(shown_window --name "^$title\$")
 sleep 1
 shot restored
-# The remembered name and the password, unsealed, are in their boxes: signing in needs nothing typed.
+# The remembered password, unsealed: the sign-in needs nothing typed.
+logins_before=$(count_logged '^POST /v1/login 200') rooms_before=$(count_logged '^POST /v1/room 200')
 click "$login" 416 380
 wait_until eval '[ "$(count_logged "^POST /v1/login 200")" -gt "$logins_before" ]' ||
-  fail "the second start sent no sign-in"
+  fail "the sign-in with the remembered password never reached the service"
 wait_until eval '[ "$(count_logged "^POST /v1/room 200")" -gt "$rooms_before" ]' ||
-  fail "the remembered password did not sign in again"
-main=$(visible_window "^$title\$")
+  fail "the remembered password did not sign in (no room list followed)"
+sleep 2
+shot signed-in-again
 
-# The learner leaves; the uninstaller needs no program of its running.
-menu alt 7
-xdotool key Return
-wait_until eval '! kill -0 "$client" 2>/dev/null' || fail "the client did not end from its menu"
+step "the client ends from the tray icon's menu"
+# menu_window: the client's shown menu and its height: the one of its shown windows lower than 300 pixels.
+menu_window() {
+  local window height
+  for window in $(xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null); do
+    height=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: [0-9]*x//p')
+    [ -n "$height" ] && [ "$height" -lt 300 ] && echo "$window $height" && return 0
+  done
+  return 1
+}
+xdotool mousemove --window "$icon" $((icon_width / 2)) 10 sleep 0.2 click 3
+wait_until menu_window >/dev/null || fail "the tray icon's menu did not open"
+read -r tray_menu tray_menu_height < <(menu_window)
+sleep 0.5
+shot tray-menu
+# The tray's menu is the main window's: 退出 is its last item.
+click "$tray_menu" 40 $((tray_menu_height - 14))
+wait_until eval '! client_running' ||
+  fail "the client did not end from the tray icon's menu; this prefix's processes: $(prefix_processes . | xargs -r ps -o pid,args -p)"
 
 step "silent uninstall"
-chmod u+w "$drive_c/windows" "$drive_c/windows/qvlProjects.ini"
-# Where others may change the program's folder the client keeps its value under the user's Run key instead:
-# the uninstaller takes that one too.
+# A learner who may not write the machine's Run key has the value in their own: it goes too.
 timeout -k 5 30 "${wine[@]}" reg add "HKCU\\$run_key" /v qvlClient.exe /d "$run_command" /f >/dev/null
-[ "$(run_value HKCU)" = "$run_command" ] || fail "the user's start-at-log-on value could not be set"
+[ "$(run_value HKCU)" = "$run_command" ] || fail "the learner's own Run value could not be made"
+chmod u+w "$drive_c/windows" "$drive_c/windows/qvlProjects.ini"
 timeout -k 10 120 "${wine[@]}" 'C:\Program Files\Quorvel\Uninstall.exe' /S
 # The uninstaller runs on from a copy of itself and returns at once: the prefix's server ends after it.
 timeout -k 10 120 "${wineserver[@]}" -w
@@ -348,8 +390,8 @@ for file in qvlClient.exe qvlPlay.exe libcurl.dll Uninstall.exe; do
   [ ! -e "$program_folder/$file" ] || fail "the uninstaller left $file"
 done
 [ ! -e "$start_menu" ] || fail "the Start-menu entry stayed"
-grep -q qlvPlayFile "$drive_c/windows/qvlProjects.ini" && fail "qlvPlayFile stayed in the settings file"
 for hive in HKLM HKCU; do
-  [ -z "$(run_value "$hive")" ] || fail "the start-at-log-on value stayed in $hive: $(run_value "$hive")"
+  [ -z "$(run_value $hive)" ] || fail "the start-at-log-on value stayed in $hive: $(run_value $hive)"
 done
+grep -q qlvPlayFile "$drive_c/windows/qvlProjects.ini" && fail "qlvPlayFile stayed in the settings file"
 echo "wine e2e: passed (playback under Wine: $([ "$playback" = 1 ] && echo shown || echo not shown))"

@@ -114,6 +114,20 @@ TEST_F(AutostartRunKeys, OnWritesTheQuotedPathAndMinimizeUnderTheMachineAndOffRe
     }
 }
 
+// Qt names the running program with forward slashes; the log-on, the uninstaller and the learner looking at
+// the entry read it with the system's own.
+TEST_F(AutostartRunKeys, APathWithForwardSlashesIsStoredWithBackslashes) {
+    const std::filesystem::path forward = program.generic_wstring();
+    ASSERT_NE(forward.wstring(), program.wstring());
+    EXPECT_EQ(platform::windows::widen(platform::autostartCommand(forward)), command);
+    for (const bool refused : {false, true}) {
+        if (refused) refuseMachineWide();
+        ASSERT_TRUE(platform::setAutostart(forward, true));
+        EXPECT_EQ(runValue(refused ? user : machine, L"qvlClient.exe"), command);
+        EXPECT_TRUE(platform::setAutostart(forward, false));
+    }
+}
+
 TEST_F(AutostartRunKeys, MachineRefusedFallsBackToTheUserAndOffRemovesWhatItCan) {
     refuseMachineWide();
     ASSERT_TRUE(platform::setAutostart(program, true));
