@@ -25,5 +25,11 @@ QToolButton:pressed { background-color: rgba(0, 0, 0, 30); }
 } // namespace
 
 void XPMenu::apply(QWidget* window) {
-    window->setStyleSheet(QString::fromLatin1(kFlatLook));
+    static const QString look = QString::fromLatin1(kFlatLook);
+    // A control inside a window that has the look already takes it from there; a sheet of its own would only
+    // make Qt work the same rules out again for it and everything inside it (the catalog's tiles, by the
+    // hundred).
+    for (const QWidget* above = window->parentWidget(); above; above = above->parentWidget())
+        if (above->styleSheet() == look) return;
+    window->setStyleSheet(look);
 }
