@@ -50,4 +50,6 @@ foreach(hive HKLM HKCU)
 ")
 endforeach()
 
+# The NSIS lines above carry backslashes and dollars of their own: CPack hands them on as written.
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
