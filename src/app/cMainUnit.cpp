@@ -10,6 +10,7 @@
 #include "core/GbkText.h"
 #include "platform/Autostart.h"
 #include "platform/Desktop.h"
+#include "platform/FreedMemory.h"
 #include "service/Config.h"
 #include "service/GbkQString.h"
 #include "service/PathQString.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -78,6 +80,10 @@ void TcMainForm::FormCreate() {
         login->prefill(fromGbk(ReadSetting("cUser", "")), fromGbk(ReadSetting("cPasswd", "")));
     }
 
+    // Making the login window freed much on its way (the style sheet worked out for every control, the icon's
+    // sides laid out for the window system); what was freed goes back once the window is up, not kept while
+    // the learner signs in.
+    QTimer::singleShot(0, login.get(), &platform::returnFreedMemory);
     login->exec();
     // Made only now: the login window is all that shows before, and the window's pictures, texts and controls
     // would take memory and start time for nothing while it does.
