@@ -80,9 +80,9 @@ void TcMainForm::FormCreate() {
         login->prefill(fromGbk(ReadSetting("cUser", "")), fromGbk(ReadSetting("cPasswd", "")));
     }
 
-    // Making the login window freed much on its way (the style sheet worked out for every control, the icon's
-    // sides laid out for the window system); what was freed goes back once the window is up, not kept while
-    // the learner signs in.
+    // Making the login window allocates much that it drops again at once (every side of the window icon laid
+    // out anew for the window system, the picture decoded before it is converted): once the window is up, the
+    // pages that frees go back to the system instead of staying with the process while the learner signs in.
     QTimer::singleShot(0, login.get(), &platform::returnFreedMemory);
     login->exec();
     // Made only now: the login window is all that shows before, and the window's pictures, texts and controls

@@ -5,7 +5,7 @@
 namespace platform {
 
 void returnFreedMemory() {
-    // The heap manager decommits free pages as it goes; compacting merges what is left so it can do so.
+    // Merges neighbouring free blocks of the heap and decommits the large ones this leaves.
     HeapCompact(GetProcessHeap(), 0);
 }
 
