@@ -6,6 +6,7 @@
 #include "resources/ArtPicture.h"
 #include "service/GbkQString.h"
 #include "service/cIntfUnit.h"
+#include "widgets/FlatScrollBars.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -92,6 +93,7 @@ CatalogList::CatalogList(TcIntf& intf, QWidget* parent) : QTreeWidget(parent), i
     setIconSize(QSize(20, 20));
     setMouseTracking(true);
     viewport()->setCursor(Qt::PointingHandCursor);
+    widgets::useFlatScrollBars(*this);
     rowDelegate_ = new HeaderRowDelegate(this);
     setItemDelegate(rowDelegate_);
 }

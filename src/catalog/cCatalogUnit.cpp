@@ -12,6 +12,7 @@
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
 #include "widgets/ControlPlacing.h"
+#include "widgets/FlatScrollBars.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReaderNames.h"
@@ -73,6 +74,7 @@ QScrollArea* newTileBox(QWidget* page, const char* name) {
     setColour(content, QPalette::Window, Qt::white);
     box->setWidget(content);
     setColour(box->viewport(), QPalette::Window, Qt::white);
+    widgets::useFlatScrollBars(*box);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);

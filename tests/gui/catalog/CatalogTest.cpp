@@ -24,9 +24,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 
 using namespace testsupport;
 using catalog::hintOf;
@@ -71,6 +74,19 @@ QStringList hintsOf(const std::vector<QWidget*>& tiles) {
     for (QWidget* tile : tiles)
         hints << hintOf(tile);
     return hints;
+}
+
+// The contrast of two colours as the accessibility guidelines reckon it: 1 (the same) to 21 (black on white).
+double contrastOf(QColor one, QColor other) {
+    auto luminance = [](QColor colour) {
+        auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(one), second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 TileButton* buttonOf(QWidget* tile) {
@@ -465,6 +481,34 @@ private slots:
         QCOMPARE(tiles.size(), 5u);
         for (QWidget* tile : tiles)
             QCOMPARE(qobject_cast<QLabel*>(tile->children()[1])->pixmap().size(), QSize(114, 159));
+    }
+
+    // A box that grows tile by tile repaints its bar for every row it adds; the bar is drawn flat: along its
+    // middle, between the arrow buttons at its ends, only the groove and the handle, each one plain colour,
+    // and the handle stands out from the groove for a learner who cannot see low contrast.
+    void scrollBarsAreFlatWithAHandleThatStandsOut_data() {
+        QTest::addColumn<bool>("courses");
+        QTest::newRow("rooms") << false;
+        QTest::newRow("courses") << true;
+    }
+
+    void scrollBarsAreFlatWithAHandleThatStandsOut() {
+        QFETCH(bool, courses);
+        service->route("/v1/catalog", ScriptedAnswer::ok(coursePacket("课", 20)));
+        open(roomPacket(rooms(courses ? 1 : 8)));
+        if (courses) clickRoom(0);
+        QScrollBar* bar =
+            guitest::named<QScrollArea>(form, courses ? "BoxCourseList" : "BoxRoomList")->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QImage picture = bar->grab().toImage();
+        const int scale = qRound(picture.devicePixelRatio());
+        const int button = bar->width() * scale;
+        std::set<QRgb> colours;
+        for (int y = button; y < picture.height() - button; ++y)
+            colours.insert(picture.pixel(picture.width() / 2, y));
+        QCOMPARE(colours.size(), 2u);
+        QVERIFY2(contrastOf(QColor(*colours.begin()), QColor(*colours.rbegin())) >= 3.0,
+                 "the handle is hard to tell from its groove");
     }
 
     void wheelMovesTheCourseListByFixedSteps() {
