@@ -5,7 +5,13 @@
 // same rows built and shown in bare Qt Widgets from texts already at hand. "Shown" is the end of the first
 // paint of the last tile, or of the list's first paint that holds all of its rows.
 //
-// Prints a line per step: name, median of ours (ms), median of the peer (ms), median of the turns' ratios.
+// A second peer does in bare widgets, besides, what the client's windows must do around the same rows: a busy
+// window shown and painted before each request and hidden after it, the catalog window's three pages made
+// after the sign-in, the window's flat look, flat scroll bars, and a pass of the event loop after each tile
+// so that tiles show while the rest are still built. It shows how much of the client's time is that work.
+//
+// Prints a line per step and peer: name, median of ours (ms), median of the peer (ms), median of the turns'
+// ratios; the second peer's lines are named with "+".
 #include "BarePost.h"
 #include "account/cLoginUnit.h"
 #include "account/cNewVersionUnit.h"
@@ -21,6 +27,7 @@
 #include "service/GbkQString.h"
 #include "service/WebImagesThread.h"
 #include "service/cIntfUnit.h"
+#include "widgets/FlatScrollBars.h"
 #include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
@@ -30,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -253,11 +261,13 @@ std::vector<std::map<std::string, QString>> rowsOf(const std::string& body, std:
     return rows;
 }
 
-// The peer: the same POSTs through bare libcurl, then the same rows in bare widgets.
+// The peer: the same POSTs through bare libcurl, then the same rows in bare widgets; with `clientWork`, also
+// what the client's windows must do around them.
 class Peer {
 public:
-    Peer(const std::string& key, const std::string& keyword)
-        : login_(config::endpoint("login"),
+    Peer(const std::string& key, const std::string& keyword, bool clientWork)
+        : clientWork_(clientWork),
+          login_(config::endpoint("login"),
                  form::encode({"version", "user", "passwd"}, {ClientVersion(), "demo1", "demo1pw"}),
                  config::userAgent()),
           rooms_(config::endpoint("room"), form::encode({"k"}, {key}), config::userAgent()),
@@ -267,6 +277,12 @@ public:
           course_(config::endpoint("course"), form::encode({"k", "sid"}, {key, "202"}), config::userAgent()),
           room2_(config::endpoint("catalog"), form::encode({"k", "rid"}, {key, "2"}), config::userAgent()) {
         window_.resize(792, 520);
+        if (clientWork_) {
+            XPMenu::apply(&window_);
+            busy_.setFixedSize(378, 64);
+            auto* text = new QLabel(QStringLiteral("正在载入，请稍后..."), &busy_);
+            text->move(61, 22);
+        }
         for (BarePost* post : {&login_, &rooms_, &courses_, &search_, &course_, &room2_})
             if (post->send() < 0) std::exit(1);
         roomRows_ = rowsOf(rooms_.body(), {"rname", "summary", "enddate"});
@@ -279,6 +295,7 @@ public:
     double signIn() {
         const auto start = Clock::now();
         post(login_);
+        if (clientWork_) makePages();
         post(rooms_);
         return tiles(start, roomRows_, QSize(360, 180), 2, [](QFrame* tile, const auto& row) {
             new QLabel(row.at("rname"), tile);
@@ -317,8 +334,31 @@ private:
         (new QLabel(tile))->setGeometry(3, 25, 114, 159);
     }
 
-    static void post(BarePost& request) {
+    void post(BarePost& request) {
+        if (clientWork_) {
+            busy_.show();
+            app->processEvents();
+        }
         if (request.send() < 0) std::exit(1);
+        if (clientWork_) busy_.hide();
+    }
+
+    // The catalog window's pages, made once signed in: two tile boxes, and the tree beside the list.
+    void makePages() {
+        pages_.reset(new QStackedWidget(&window_));
+        pages_->resize(window_.size());
+        for (int box = 0; box < 2; ++box) {
+            auto* area = new QScrollArea;
+            area->setWidgetResizable(true);
+            area->setWidget(new QWidget);
+            widgets::useFlatScrollBars(*area);
+            pages_->addWidget(area);
+        }
+        auto* splitter = new QSplitter;
+        new QTreeWidget(splitter);
+        auto* list = new QTreeWidget(splitter);
+        widgets::useFlatScrollBars(*list);
+        pages_->addWidget(splitter);
     }
 
     template <class Fill>
@@ -328,6 +368,15 @@ private:
         box->resize(window_.size());
         auto* content = new QWidget;
         content->setAutoFillBackground(true);
+        if (clientWork_) {
+            // The box is on screen first, and each tile shows as soon as it is built.
+            widgets::useFlatScrollBars(*box);
+            box->setWidgetResizable(true);
+            box->setWidget(content);
+            app->watch([content](QWidget* widget) { return isTileOf(widget, content); });
+            window_.show();
+            page_->show();
+        }
         for (std::size_t i = 0; i < rows.size(); ++i) {
             auto* tile = new QFrame(content);
             tile->setAutoFillBackground(true);
@@ -338,12 +387,20 @@ private:
             auto* button = new QToolButton(tile);
             button->setAutoRaise(true);
             button->setGeometry(1, 1, size.width() - 2, size.height() - 2);
+            if (clientWork_) {
+                content->setMinimumSize(content->minimumSize().expandedTo(
+                    QSize(tile->geometry().right() + 1, tile->geometry().bottom() + 1)));
+                tile->show();
+                app->processEvents();
+            }
         }
-        content->adjustSize();
-        box->setWidget(content);
-        app->watch([content](QWidget* widget) { return isTileOf(widget, content); });
-        window_.show();
-        page_->show();
+        if (!clientWork_) {
+            content->adjustSize();
+            box->setWidget(content);
+            app->watch([content](QWidget* widget) { return isTileOf(widget, content); });
+            window_.show();
+            page_->show();
+        }
         return finish(start, rows.size());
     }
 
@@ -356,6 +413,7 @@ private:
         for (const Row& node : nodes)
             new QTreeWidgetItem(tree, {node.at("name")});
         auto* list = new QTreeWidget;
+        if (clientWork_) widgets::useFlatScrollBars(*list);
         list->setColumnCount(2);
         QList<QTreeWidgetItem*> items;
         int number = 1;
@@ -380,9 +438,12 @@ private:
         return msBetween(start, app->lastPaint);
     }
 
+    const bool clientWork_;
     BarePost login_, rooms_, courses_, search_, course_, room2_;
     std::vector<Row> roomRows_, courseRows_, room2Rows_, searchRows_, lessonRows_;
     QWidget window_;
+    QWidget busy_{nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint};
+    std::unique_ptr<QStackedWidget> pages_;
     std::unique_ptr<QWidget> page_;
 };
 
@@ -402,44 +463,54 @@ int main(int argc, char** argv) {
     const QString keyword = QStringLiteral("方程");
     WindowRequestFeedback feedback;
 
-    std::map<std::string, std::vector<double>> ours, peers, ratios;
     const char* const steps[] = {"signin", "room", "search", "course"};
-    std::unique_ptr<Peer> peer;
+    // Per peer (the bare one, then the one that also does the client's work): each step's figures.
+    struct Figures {
+        std::map<std::string, std::vector<double>> ours, peer, ratios;
+    } figures[2];
+    std::unique_ptr<Peer> peers[2];
     // One untimed turn each first: the first run of any code path pays for loading and warming it.
     for (int run = -1; run < runs; ++run) {
-        std::map<std::string, double> own, bare;
-        auto clientTurn = [&] {
-            Client client(feedback);
-            own["signin"] = client.signIn();
-            own["room"] = client.openRoom("1");
-            own["search"] = client.search(keyword, 23);
-            client.openRoom("2");
-            own["course"] = client.openCourse(202, 1000);
-            if (!peer) peer = std::make_unique<Peer>(client.key(), toGbk(keyword));
-        };
-        auto peerTurn = [&] {
-            bare["signin"] = peer->signIn();
-            bare["room"] = peer->openRoom();
-            bare["search"] = peer->search();
-            bare["course"] = peer->openCourse();
-        };
-        // Turns alternate which side goes first.
-        if (run % 2 == 0 || !peer) {
-            clientTurn();
-            peerTurn();
-        } else {
-            peerTurn();
-            clientTurn();
-        }
+        std::map<std::string, double> own, bare[2];
+        std::function<void()> turns[3] = {[&] {
+                                              Client client(feedback);
+                                              own["signin"] = client.signIn();
+                                              own["room"] = client.openRoom("1");
+                                              own["search"] = client.search(keyword, 23);
+                                              client.openRoom("2");
+                                              own["course"] = client.openCourse(202, 1000);
+                                              for (int which = 0; which < 2; ++which)
+                                                  if (!peers[which])
+                                                      peers[which] = std::make_unique<Peer>(
+                                                          client.key(), toGbk(keyword), which == 1);
+                                          },
+                                          [&] {
+                                              bare[0]["signin"] = peers[0]->signIn();
+                                              bare[0]["room"] = peers[0]->openRoom();
+                                              bare[0]["search"] = peers[0]->search();
+                                              bare[0]["course"] = peers[0]->openCourse();
+                                          },
+                                          [&] {
+                                              bare[1]["signin"] = peers[1]->signIn();
+                                              bare[1]["room"] = peers[1]->openRoom();
+                                              bare[1]["search"] = peers[1]->search();
+                                              bare[1]["course"] = peers[1]->openCourse();
+                                          }};
+        // The client goes first in the first turn, which makes the peers; then each side takes each place.
+        const int first = run < 0 ? 0 : run % 3;
+        for (int i = 0; i < 3; ++i)
+            turns[(first + i) % 3]();
         if (run < 0) continue;
-        for (const char* step : steps) {
-            ours[step].push_back(own[step]);
-            peers[step].push_back(bare[step]);
-            ratios[step].push_back(own[step] / bare[step]);
-        }
+        for (int which = 0; which < 2; ++which)
+            for (const char* step : steps) {
+                figures[which].ours[step].push_back(own[step]);
+                figures[which].peer[step].push_back(bare[which][step]);
+                figures[which].ratios[step].push_back(own[step] / bare[which][step]);
+            }
     }
-    for (const char* step : steps)
-        std::printf("%s %.2f %.2f %.3f\n", step, medianOf(ours[step]), medianOf(peers[step]),
-                    medianOf(ratios[step]));
+    for (int which = 0; which < 2; ++which)
+        for (const char* step : steps)
+            std::printf("%s%s %.2f %.2f %.3f\n", step, which ? "+" : "", medianOf(figures[which].ours[step]),
+                        medianOf(figures[which].peer[step]), medianOf(figures[which].ratios[step]));
     return 0;
 }
