@@ -151,7 +151,8 @@ private slots:
         guitest::whenModal<TcUserBasicForm>([&](TcUserBasicForm& window) {
             opened = true;
             QCOMPARE(window.windowTitle(), kTitle);
-            QCOMPARE(guitest::named<QLabel>(window, "Image1")->pixmap().size(), QSize(32, 32));
+            QCOMPARE(guitest::named<QLabel>(window, "Image1")->pixmap().deviceIndependentSize(),
+                     QSizeF(32, 32));
             window.reject();
         });
         QTest::mouseClick(guitest::named<QToolButton>(mainForm, "ButtonUserBasic"), Qt::LeftButton);

@@ -480,7 +480,8 @@ private slots:
         const auto tiles = tilesOf(guitest::named<QScrollArea>(form, "BoxCourseList"));
         QCOMPARE(tiles.size(), 5u);
         for (QWidget* tile : tiles)
-            QCOMPARE(qobject_cast<QLabel*>(tile->children()[1])->pixmap().size(), QSize(114, 159));
+            QCOMPARE(qobject_cast<QLabel*>(tile->children()[1])->pixmap().deviceIndependentSize(),
+                     QSizeF(114, 159));
     }
 
     // A box that grows tile by tile repaints its bar for every row it adds; the bar is drawn flat: along its
