@@ -45,11 +45,12 @@ struct Delivery {
 // The threads of the loaders, by a number Start gives each, and what they hand to the user-interface thread.
 // Making a thread costs the maker about 50 us (its stack's mappings and the clone), a quarter of the
 // user-interface thread's time on a page of 500 tiles; so Start only queues the loader, and a launcher thread
-// gives each its own thread at once. A loader is counted as running from Start on, with no thread until the
-// launcher has made it. A thread whose loader has ended is joined by the launcher once it is through its own
-// clean-up, or by StopAll, so no loader thread is left running or unjoined when the application goes.
-// Pictures and the guards of their picture boxes cross between the threads under this mutex only, and a guard
-// is created and released on the user-interface thread only; the other threads just move it.
+// gives each its own thread as soon as fewer than kMostFetchingAtOnce are fetching. A loader is counted as
+// running from Start on, with no thread until the launcher has made it. A thread whose loader has ended is
+// joined by the launcher once it is through its own clean-up, or by StopAll, so no loader thread is left
+// running or unjoined when the application goes. Pictures and the guards of their picture boxes cross between
+// the threads under this mutex only, and a guard is created and released on the user-interface thread only;
+// the other threads just move it.
 struct Loaders {
     std::mutex mutex;
     std::condition_variable ended;
@@ -63,6 +64,8 @@ struct Loaders {
     std::condition_variable launch;
     std::unique_ptr<platform::WorkerThread> launcher;
     bool launcherEnds = false;
+    // Loaders the launcher has taken from the queue that have not yet ended.
+    int fetching = 0;
 };
 
 // Never destroyed: a loader may still be ending while static objects are torn down after an abrupt exit.
@@ -186,6 +189,13 @@ void TWebImagesThread::Launch() {
         if (batch.empty()) return;
         lock.unlock();
         for (const auto& [number, loader] : batch) {
+            {
+                std::unique_lock room(all.mutex);
+                all.ended.wait(room, [&] {
+                    return all.fetching < TWebImagesThread::kMostFetchingAtOnce || all.stopping.load();
+                });
+                ++all.fetching;
+            }
             std::unique_ptr<platform::WorkerThread> thread;
             // When StopAll waits, the queued loaders end without fetching anything.
             if (!all.stopping.load()) {
@@ -223,6 +233,7 @@ void TWebImagesThread::StopAll() {
         std::lock_guard lock(all.mutex);
         all.launcherEnds = true;
         all.launch.notify_one();
+        all.ended.notify_all();
         launcher.swap(all.launcher);
     }
     // Once the launcher has ended, every loader thread it made is counted.
@@ -270,6 +281,8 @@ void TWebImagesThread::Finish(std::unique_ptr<TWebImagesThread> loader, QImage p
     // Reported last and under the lock: StopAll, and with it the end of the application, waits for this.
     auto own = all.running.extract(number);
     if (own && own.mapped()) all.finished.push_back(std::move(own.mapped()));
+    // The launcher waits on this too, for room to give the next loader its thread.
+    --all.fetching;
     all.ended.notify_all();
 }
 

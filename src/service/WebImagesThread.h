@@ -28,6 +28,11 @@ public:
     // How many loaders have not ended yet.
     static int Running();
 
+    // How many loaders fetch at once; the others wait, in the order they were started, for one to end. Each
+    // loader still has a thread of its own. Hundreds of loaders fetching and decoding at once took the cores
+    // from the user-interface thread for 30 to 50 ms at a time on two cores, and ended no sooner.
+    static constexpr int kMostFetchingAtOnce = 16;
+
 private:
     TWebImagesThread(QLabel* image, std::string url);
     // The body of the thread that Start counted as `number`: fetches the picture, hands it to the

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -218,22 +220,29 @@ private slots:
         QCOMPARE(label.pixmap().deviceIndependentSize(), QSizeF(shown));
     }
 
+    // A page of many tiles: as many loaders fetch at once as may, each into a private file of its own, and
+    // the rest follow as they end.
     void eachLoaderHasItsOwnPrivateFile() {
         auto gate = std::make_shared<Gate>();
         service->route("/pic.jpg", [gate](const RecordedRequest&) {
             gate->pass();
             return ScriptedAnswer::ok(jpeg(), "image/jpeg");
         });
+        // A failed check leaves no loader held, for the service to end.
+        const auto release = qScopeGuard([&] { gate->open(); });
+        constexpr int atOnce = TWebImagesThread::kMostFetchingAtOnce;
         std::vector<std::unique_ptr<QLabel>> boxes;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < atOnce + 10; ++i) {
             boxes.push_back(std::make_unique<QLabel>());
             boxes.back()->resize(100, 100);
             TWebImagesThread::Start(boxes.back().get(), service->baseUrl() + "/pic.jpg");
         }
-        QVERIFY(service->waitForRequests(20));
+        QVERIFY(service->waitForRequests(atOnce));
+        QVERIFY2(!service->waitForRequests(atOnce + 1, std::chrono::milliseconds(300)),
+                 "more loaders fetch at once than may");
 
         const QStringList files = temporaryPictures();
-        QCOMPARE(files.size(), 20);
+        QCOMPARE(files.size(), atOnce);
         const QRegularExpression registryForm(
             QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.jpg$"));
         for (const QString& file : files) {
