@@ -153,6 +153,14 @@ char32_t referencedCharacter(const char* p, const char* end, const char*& after)
     return namedCharacter({p + 1, static_cast<std::size_t>(q - p - 1)});
 }
 
+// A column as rows name it: its pattern, its number and, to refuse a row that gives it twice, 1 + the row
+// that last gave it a value. All the loop over a row's values needs of a column lies in this one place.
+struct ColumnSlot {
+    packet_text::NamePattern pattern;
+    std::uint32_t column = 0;
+    std::uint32_t lastRow = 0;
+};
+
 enum class Kind : std::uint8_t { DataPacket, Metadata, Fields, Field, Params, RowData, Row, Other };
 
 struct OpenElement {
@@ -334,11 +342,10 @@ private:
 
     void addColumn(std::optional<std::string> bodyName) {
         if (!bodyName || bodyName->empty()) unreadable("FIELD without attrname");
-        const auto column = static_cast<std::uint32_t>(namePatterns_.size() - 1);
+        const auto column = static_cast<std::uint32_t>(columns_.size() - 1);
         if (!bodyIndex_.emplace(*bodyName, column).second) unreadable("repeated column name");
         table_.columns.push_back(utf8_ ? gbk::fromUtf8(*bodyName) : *bodyName);
-        namePatterns_.emplace(namePatterns_.end() - 1, *bodyName);
-        rowOfLastValue_.push_back(0);
+        columns_.insert(columns_.end() - 1, {packet_text::NamePattern(*bodyName), column});
     }
 
     // After an empty row: true, past the next row's name, when another row follows, blanks apart.
@@ -362,23 +369,21 @@ private:
         const char* const text = table_.text.get();
         PacketCell* cells = table_.cells.get();
         std::uint32_t cellCount = cellCount_;
-        std::uint32_t* const rowOfLastValue = rowOfLastValue_.data();
-        const packet_text::NamePattern* const patterns = namePatterns_.data();
-        const auto columns = static_cast<std::uint32_t>(namePatterns_.size() - 1);
+        const auto columns = static_cast<std::uint32_t>(columns_.size() - 1);
         auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
         // Rows name their values in column order, one blank apart and in double quotes, so the attribute at
         // hand is nearly always the next column's in that form; anything else takes the general way.
-        std::uint32_t next = 0;
+        ColumnSlot* next = columns_.data();
         packet_text::SpecialIndex index(end);
         // A row gives each column once at most, so room for a cell per column, made sure of per row, lets
         // every value be stored without a test.
         if (cellCapacity_ - cellCount < columns) cells = growCells(cellCount, columns);
         for (;;) {
-            std::uint32_t column;
+            ColumnSlot* slot;
             char quote = '"';
-            if (patterns[next].matches(p, end)) {
-                column = next;
-                p += patterns[next].size();
+            if (next->pattern.matches(p, end)) {
+                slot = next;
+                p += next->pattern.size();
             } else {
                 const TagEnd tag = tagEnd(p, end);
                 if (tag != TagEnd::None) {
@@ -388,7 +393,7 @@ private:
                         if (cellCapacity_ - cellCount < columns) cells = growCells(cellCount, columns);
                         ++open_.back().children;
                         ++rowMark;
-                        next = 0;
+                        next = columns_.data();
                         continue;
                     }
                     p_ = p;
@@ -403,11 +408,12 @@ private:
                     p = value(p, quote, sink);
                     continue;
                 }
-                column = found->second;
+                slot = columns_.data() + found->second;
             }
-            next = column + 1;
-            if (rowOfLastValue[column] == rowMark) unreadable("repeated attribute");
-            rowOfLastValue[column] = rowMark;
+            next = slot + 1;
+            if (slot->lastRow == rowMark) unreadable("repeated attribute");
+            slot->lastRow = rowMark;
+            const std::uint32_t column = slot->column;
             char* const start = out;
             p = quote == '"' ? cellValue<'"'>(p, end, out, index) : cellValue<'\''>(p, end, out, index);
             // An empty value is no cell: it is written and not counted.
@@ -514,12 +520,10 @@ private:
     char* out_;
     std::uint32_t cellCount_ = 0;
     std::size_t cellCapacity_;
-    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them: a pattern
-    // per column in column order, and an index from name to column.
-    std::vector<packet_text::NamePattern> namePatterns_ = std::vector<packet_text::NamePattern>(1);
+    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them: a slot per
+    // column in column order, and one more whose pattern matches nothing, and an index from name to column.
+    std::vector<ColumnSlot> columns_ = std::vector<ColumnSlot>(1);
     NameIndex bodyIndex_;
-    // Per column, 1 + the row that last gave it a value: a row naming a column twice is malformed.
-    std::vector<std::uint32_t> rowOfLastValue_;
     std::vector<OpenElement> open_;
 };
 

@@ -92,7 +92,7 @@ public:
         std::memcpy(bytes_ + 1, name.data(), name.size());
         bytes_[name.size() + 1] = '=';
         bytes_[name.size() + 2] = '"';
-        size_ = name.size() + 3;
+        size_ = static_cast<std::uint32_t>(name.size() + 3);
         mask_ = (1u << size_) - 1;
     }
 
@@ -115,7 +115,7 @@ public:
 
 private:
     char bytes_[16] = {};
-    std::size_t size_ = 0;
+    std::uint32_t size_ = 0;
     // A bit the compare of sixteen bytes never sets, for a pattern that cannot match.
     unsigned mask_ = 1u << 16;
 };
