@@ -153,6 +153,14 @@ char32_t referencedCharacter(const char* p, const char* end, const char*& after)
     return namedCharacter({p + 1, static_cast<std::size_t>(q - p - 1)});
 }
 
+// A column as rows name it: its pattern, its number and, to refuse a row that gives it twice, 1 + the row
+// that last gave it a value. All the loop over a row's values needs of a column lies in this one place.
+struct ColumnSlot {
+    packet_text::NamePattern pattern;
+    std::uint32_t column = 0;
+    std::uint32_t lastRow = 0;
+};
+
 enum class Kind : std::uint8_t { DataPacket, Metadata, Fields, Field, Params, RowData, Row, Other };
 
 struct OpenElement {
@@ -334,11 +342,10 @@ private:
 
     void addColumn(std::optional<std::string> bodyName) {
         if (!bodyName || bodyName->empty()) unreadable("FIELD without attrname");
-        const auto column = static_cast<std::uint32_t>(namePatterns_.size());
+        const auto column = static_cast<std::uint32_t>(columns_.size() - 1);
         if (!bodyIndex_.emplace(*bodyName, column).second) unreadable("repeated column name");
         table_.columns.push_back(utf8_ ? gbk::fromUtf8(*bodyName) : *bodyName);
-        namePatterns_.emplace_back(*bodyName);
-        rowOfLastValue_.push_back(0);
+        columns_.insert(columns_.end() - 1, {packet_text::NamePattern(*bodyName), column});
     }
 
     // After an empty row: true, past the next row's name, when another row follows, blanks apart.
@@ -362,29 +369,31 @@ private:
         const char* const text = table_.text.get();
         PacketCell* cells = table_.cells.get();
         std::uint32_t cellCount = cellCount_;
-        std::uint32_t* const rowOfLastValue = rowOfLastValue_.data();
-        const packet_text::NamePattern* const patterns = namePatterns_.data();
-        const auto columns = static_cast<std::uint32_t>(namePatterns_.size());
+        const auto columns = static_cast<std::uint32_t>(columns_.size() - 1);
         auto rowMark = static_cast<std::uint32_t>(table_.rowEnds.size() + 1);
         // Rows name their values in column order, one blank apart and in double quotes, so the attribute at
         // hand is nearly always the next column's in that form; anything else takes the general way.
-        std::uint32_t next = 0;
+        ColumnSlot* next = columns_.data();
         packet_text::SpecialIndex index(end);
+        // A row gives each column once at most, so room for a cell per column, made sure of per row, lets
+        // every value be stored without a test.
+        if (cellCapacity_ - cellCount < columns) cells = growCells(cellCount, columns);
         for (;;) {
-            std::uint32_t column;
+            ColumnSlot* slot;
             char quote = '"';
-            if (next < columns && patterns[next].matches(p, end)) {
-                column = next;
-                p += patterns[next].size();
+            if (next->pattern.matches(p, end)) {
+                slot = next;
+                p += next->pattern.size();
             } else {
                 const TagEnd tag = tagEnd(p, end);
                 if (tag != TagEnd::None) {
                     table_.rowEnds.push_back(cellCount);
                     // Rows follow each other in the body: the next one is read without leaving the loop.
                     if (tag == TagEnd::Empty && nextRow(p, end)) {
+                        if (cellCapacity_ - cellCount < columns) cells = growCells(cellCount, columns);
                         ++open_.back().children;
                         ++rowMark;
-                        next = 0;
+                        next = columns_.data();
                         continue;
                     }
                     p_ = p;
@@ -399,27 +408,29 @@ private:
                     p = value(p, quote, sink);
                     continue;
                 }
-                column = found->second;
+                slot = columns_.data() + found->second;
             }
-            next = column + 1;
-            if (rowOfLastValue[column] == rowMark) unreadable("repeated attribute");
-            rowOfLastValue[column] = rowMark;
+            next = slot + 1;
+            if (slot->lastRow == rowMark) unreadable("repeated attribute");
+            slot->lastRow = rowMark;
+            const std::uint32_t column = slot->column;
             char* const start = out;
             p = quote == '"' ? cellValue<'"'>(p, end, out, index) : cellValue<'\''>(p, end, out, index);
-            if (out != start) {
-                if (cellCount == cellCapacity_) cells = growCells(cellCount);
-                cells[cellCount++] = {column, static_cast<std::uint32_t>(start - text),
-                                      static_cast<std::uint32_t>(out - start)};
-            }
+            // An empty value is no cell: it is written and not counted.
+            cells[cellCount] = {column, static_cast<std::uint32_t>(start - text),
+                                static_cast<std::uint32_t>(out - start)};
+            cellCount += out != start;
         }
     }
 
-    // Doubles the room for cells, keeping the first `count`, and returns where they now are.
-    PacketCell* growCells(std::uint32_t count) {
-        std::unique_ptr<PacketCell[]> cells(new PacketCell[2 * cellCapacity_]);
+    // Makes room for `more` cells after the first `count`, at least doubling it, and returns where the cells
+    // now are.
+    PacketCell* growCells(std::uint32_t count, std::size_t more) {
+        const std::size_t capacity = std::max(2 * cellCapacity_, count + more);
+        std::unique_ptr<PacketCell[]> cells(new PacketCell[capacity]);
         std::copy_n(table_.cells.get(), count, cells.get());
         table_.cells = std::move(cells);
-        cellCapacity_ *= 2;
+        cellCapacity_ = capacity;
         return table_.cells.get();
     }
 
@@ -473,6 +484,22 @@ private:
     // At "&": writes the character referred to, in the body's encoding, and returns the position after the
     // reference.
     template <class Sink> const char* reference(const char* p, const char* end, Sink& sink) const {
+        // "&amp;" and the three-digit references of line ends ("&#013;") are nearly all that values hold;
+        // they are read here, without a call.
+        if (end - p >= 6) {
+            if (std::memcmp(p + 1, "amp;", 4) == 0) {
+                sink.put('&');
+                return p + 5;
+            }
+            const unsigned d0 = static_cast<unsigned char>(p[2]) - '0';
+            const unsigned d1 = static_cast<unsigned char>(p[3]) - '0';
+            const unsigned d2 = static_cast<unsigned char>(p[4]) - '0';
+            const unsigned c = d0 * 100 + d1 * 10 + d2;
+            if (p[1] == '#' && p[5] == ';' && (d0 | d1 | d2) < 10 && c - 1 < 0x7F) {
+                sink.put(static_cast<char>(c));
+                return p + 6;
+            }
+        }
         const char* after;
         const char32_t c = referencedCharacter(p, end, after);
         if (c < 0x80) {
@@ -493,12 +520,10 @@ private:
     char* out_;
     std::uint32_t cellCount_ = 0;
     std::size_t cellCapacity_;
-    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them: a pattern
-    // per column in column order, and an index from name to column.
-    std::vector<packet_text::NamePattern> namePatterns_;
+    // Column names as the body writes them (UTF-8 in a UTF-8 body), which is how rows name them: a slot per
+    // column in column order, and one more whose pattern matches nothing, and an index from name to column.
+    std::vector<ColumnSlot> columns_ = std::vector<ColumnSlot>(1);
     NameIndex bodyIndex_;
-    // Per column, 1 + the row that last gave it a value: a row naming a column twice is malformed.
-    std::vector<std::uint32_t> rowOfLastValue_;
     std::vector<OpenElement> open_;
 };
 

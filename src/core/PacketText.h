@@ -52,6 +52,18 @@ inline unsigned specialMask(__m128i x, char quote) {
                                        _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(markup, other)));
 }
+
+// specialMask for a quote known when compiling. Either quote lies one bit away from "&" (0x22 and 0x26,
+// 0x27 and 0x26), so setting that bit finds both with one compare.
+template <char Quote> inline unsigned specialMask(__m128i x) {
+    static_assert(Quote == '"' || Quote == '\'');
+    constexpr char bit = Quote == '"' ? 0x04 : 0x01;
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    const __m128i markup = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(bit)), _mm_set1_epi8(Quote | bit));
+    const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')),
+                                       _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(markup, other)));
+}
 #endif
 
 inline const char* findSpecial(const char* p, const char* end, char quote) {
@@ -70,13 +82,17 @@ inline const char* findSpecial(const char* p, const char* end, char quote) {
 // bytes at once.
 class NamePattern {
 public:
+    // A pattern that matches nothing: it stands after the last column, so that the loop over a row's values
+    // needs no test of whether a next column is left.
+    NamePattern() = default;
+
     explicit NamePattern(std::string_view name) {
         if (name.size() + 3 > sizeof bytes_) return;
         bytes_[0] = ' ';
         std::memcpy(bytes_ + 1, name.data(), name.size());
         bytes_[name.size() + 1] = '=';
         bytes_[name.size() + 2] = '"';
-        size_ = name.size() + 3;
+        size_ = static_cast<std::uint32_t>(name.size() + 3);
         mask_ = (1u << size_) - 1;
     }
 
@@ -86,7 +102,7 @@ public:
     // True when the bytes at p are the pattern's; false also when this test cannot tell.
     bool matches(const char* p, const char* end) const {
 #ifdef QVL_SSE2
-        if (mask_ == 0 || end - p < 16) return false;
+        if (end - p < 16) return false;
         const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_)));
         return (static_cast<unsigned>(_mm_movemask_epi8(equal)) & mask_) == mask_;
@@ -99,8 +115,9 @@ public:
 
 private:
     char bytes_[16] = {};
-    std::size_t size_ = 0;
-    unsigned mask_ = 0;
+    std::uint32_t size_ = 0;
+    // A bit the compare of sixteen bytes never sets, for a pattern that cannot match.
+    unsigned mask_ = 1u << 16;
 };
 
 // Copies the plain bytes from p on into the sink and returns the first byte that needs attention (or end).
@@ -119,7 +136,7 @@ template <char Quote>
     for (; end - p >= 16; p += 16, sink.out += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sink.out), x);
-        const unsigned mask = specialMask(x, Quote);
+        const unsigned mask = specialMask<Quote>(x);
         if (mask != 0) {
             const int plain = std::countr_zero(mask);
             sink.out += plain;
@@ -157,7 +174,7 @@ public:
             mask_ = 0;
             for (std::size_t i = 0; i < kWindow; i += 16) {
                 const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                mask_ |= std::uint64_t{specialMask(x, '"')} << i;
+                mask_ |= std::uint64_t{specialMask<'"'>(x)} << i;
             }
         }
     }

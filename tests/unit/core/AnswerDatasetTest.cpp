@@ -73,14 +73,22 @@ TEST(AnswerDataset, DecodesEscapesAndReferences) {
     const std::pair<std::string, std::string> cases[] = {
         {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
         {"line&#013;&#010;next", "line\r\nnext"},
+        // Three digits, the form line ends take, around the ends of ASCII and of the digits.
+        {"&#001;&#065;&#099;&#127;", "\x01"
+                                     "Ac\x7F"},
+        {"&#128;&#233;&#999;", gbk("\u0080\u00E9\u03E7")},
         {"&#20013;&#x4E2D;&#x4e2d;", gbk("中中中")},
         {"&#0000000065;", "A"},
         {"&#128512;", "?"},
         {"a\tb\r\nc\nd", "a b c d"},
         {"single ' quote", "single ' quote"},
     };
-    for (const auto& [written, value] : cases) {
-        EXPECT_EQ(load(packet(fieldList({"v"}), "<ROW v=\"" + written + "\"/>")), (Rows{{value}})) << written;
+    for (const char* declaration : {"", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}) {
+        for (const auto& [written, value] : cases) {
+            EXPECT_EQ(load(packet(fieldList({"v"}), "<ROW v=\"" + written + "\"/>", declaration)),
+                      (Rows{{value}}))
+                << written << declaration;
+        }
     }
     EXPECT_EQ(load(packet(fieldList({"v"}), "<ROW v='say \"hi\"'/>")), (Rows{{"say \"hi\""}}));
 }
@@ -354,6 +362,10 @@ TEST(AnswerDataset, RefusesBodiesThatAreNoReadablePacket) {
         {"mismatched end tag", "<ROWDATA><ROW></ROWDATA></ROW>"},
         {"unknown entity", packet(fields, "<ROW a=\"&nbsp;\"/>")},
         {"reference to NUL", packet(fields, "<ROW a=\"&#0;\"/>")},
+        {"reference to NUL in three digits", packet(fields, "<ROW a=\"&#000;\"/>")},
+        {"reference with a colon after its digits", packet(fields, "<ROW a=\"&#0:5;\"/>")},
+        {"reference with a slash before its digits", packet(fields, "<ROW a=\"&#/65;\"/>")},
+        {"reference of three digits without its end", packet(fields, "<ROW a=\"&#065\"/>")},
         {"reference out of range", packet(fields, "<ROW a=\"&#1114112;\"/>")},
         {"reference to a surrogate", packet(fields, "<ROW a=\"&#xD800;\"/>")},
         {"reference without digits", packet(fields, "<ROW a=\"&#x;\"/>")},
