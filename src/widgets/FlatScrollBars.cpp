@@ -1,12 +1,14 @@
 #include "widgets/FlatScrollBars.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTransform>
+#include <algorithm>
 
 namespace {
 
@@ -33,10 +35,8 @@ public:
         painter->fillRect(bar->rect, kGroove);
         const bool enabled = bar->state & State_Enabled && bar->maximum > bar->minimum;
         const bool vertical = bar->orientation == Qt::Vertical;
-        drawButton(*bar, SC_ScrollBarSubLine, vertical ? Qt::UpArrow : Qt::LeftArrow, enabled, *painter,
-                   widget);
-        drawButton(*bar, SC_ScrollBarAddLine, vertical ? Qt::DownArrow : Qt::RightArrow, enabled, *painter,
-                   widget);
+        drawButton(*bar, SC_ScrollBarSubLine, vertical ? 0 : 270, enabled, *painter, widget);
+        drawButton(*bar, SC_ScrollBarAddLine, vertical ? 180 : 90, enabled, *painter, widget);
         if (!enabled) return;
         const QRect handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
         painter->fillRect(handle.adjusted(2, 2, -2, -2),
@@ -51,48 +51,34 @@ private:
         return bar.state & State_MouseOver ? hot : plain;
     }
 
-    void drawButton(const QStyleOptionSlider& bar, SubControl part, Qt::ArrowType arrow, bool enabled,
+    // `turn`: how far the arrow is turned from pointing up, in degrees clockwise.
+    void drawButton(const QStyleOptionSlider& bar, SubControl part, qreal turn, bool enabled,
                     QPainter& painter, const QWidget* widget) const {
         const QRectF button = subControlRect(CC_ScrollBar, &bar, part, widget);
         if (enabled) painter.fillRect(button, colourOf(bar, part, kGroove, kButtonHot, kButtonPressed));
-        // A triangle a third of the button wide, pointing away from the handle.
+        // A triangle two fifths of the button wide, pointing away from the handle.
         const qreal half = std::min(button.width(), button.height()) / 5;
-        const QPointF centre = button.center();
-        QPolygonF triangle;
-        switch (arrow) {
-        case Qt::UpArrow:
-            triangle << centre + QPointF(0, -half) << centre + QPointF(half * 1.5, half * 0.75)
-                     << centre + QPointF(-half * 1.5, half * 0.75);
-            break;
-        case Qt::DownArrow:
-            triangle << centre + QPointF(0, half) << centre + QPointF(half * 1.5, -half * 0.75)
-                     << centre + QPointF(-half * 1.5, -half * 0.75);
-            break;
-        case Qt::LeftArrow:
-            triangle << centre + QPointF(-half, 0) << centre + QPointF(half * 0.75, half * 1.5)
-                     << centre + QPointF(half * 0.75, -half * 1.5);
-            break;
-        default:
-            triangle << centre + QPointF(half, 0) << centre + QPointF(-half * 0.75, half * 1.5)
-                     << centre + QPointF(-half * 0.75, -half * 1.5);
-            break;
-        }
+        const QPolygonF up{QPointF(0, -half), QPointF(half * 1.5, half * 0.75),
+                           QPointF(-half * 1.5, half * 0.75)};
+        QTransform placing;
+        placing.translate(button.center().x(), button.center().y());
+        placing.rotate(turn);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(enabled ? kArrow : kArrowDisabled);
-        painter.drawPolygon(triangle);
+        painter.drawPolygon(placing.map(up));
         painter.restore();
     }
 };
 
+// One style for every bar, ended with the application object.
 QStyle* flatScrollBarStyle() {
-    // One style for every bar, ended with the application.
-    static QStyle* const style = [] {
-        auto* made = new FlatScrollBarStyle;
-        made->setParent(qApp);
-        return made;
-    }();
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FlatScrollBarStyle;
+        style->setParent(QCoreApplication::instance());
+    }
     return style;
 }
 
