@@ -194,6 +194,8 @@ void TWebImagesThread::Launch() {
                 all.ended.wait(room, [&] {
                     return all.fetching < TWebImagesThread::kMostFetchingAtOnce || all.stopping.load();
                 });
+                // A long queue would otherwise keep every ended thread of it until its last loader starts.
+                joinEnded(all);
                 ++all.fetching;
             }
             std::unique_ptr<platform::WorkerThread> thread;
