@@ -368,14 +368,17 @@ private:
         box->resize(window_.size());
         auto* content = new QWidget;
         content->setAutoFillBackground(true);
-        if (clientWork_) {
-            // The box is on screen first, and each tile shows as soon as it is built.
-            widgets::useFlatScrollBars(*box);
-            box->setWidgetResizable(true);
+        auto showBox = [&] {
             box->setWidget(content);
             app->watch([content](QWidget* widget) { return isTileOf(widget, content); });
             window_.show();
             page_->show();
+        };
+        if (clientWork_) {
+            // The box is on screen first, and each tile shows as soon as it is built.
+            widgets::useFlatScrollBars(*box);
+            box->setWidgetResizable(true);
+            showBox();
         }
         for (std::size_t i = 0; i < rows.size(); ++i) {
             auto* tile = new QFrame(content);
@@ -396,10 +399,7 @@ private:
         }
         if (!clientWork_) {
             content->adjustSize();
-            box->setWidget(content);
-            app->watch([content](QWidget* widget) { return isTileOf(widget, content); });
-            window_.show();
-            page_->show();
+            showBox();
         }
         return finish(start, rows.size());
     }
